@@ -1,0 +1,34 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+set(GB_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+
+# gb_library(NAME SOURCES a.cpp b.cpp DEPS other_target ... [PRIVATE_DEPS ...])
+# One static library per folder. Include paths are from the repository root.
+function(gb_library name)
+  cmake_parse_arguments(GB "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${GB_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${GB_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${GB_DEPS} PRIVATE ${GB_PRIVATE_DEPS})
+endfunction()
+
+# Component types register themselves from static initialisers in their .cpp files, so the
+# libraries that hold them are linked whole into executables.
+function(gb_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# gb_test(NAME SOURCES ... DEPS ...) : one GoogleTest executable registered with CTest.
+function(gb_test name)
+  cmake_parse_arguments(GB "" "" "SOURCES;DEPS;WHOLE" ${ARGN})
+  add_executable(${name} ${GB_SOURCES})
+  target_compile_options(${name} PRIVATE ${GB_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${GB_DEPS} GTest::gtest GTest::gtest_main)
+  gb_link_whole(${name} ${GB_WHOLE})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "GB_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()
+include(GoogleTest)

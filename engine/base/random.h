@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// The one seedable random source of the game. Tests and bots seed it for repeatable runs.
+class Random {
+public:
+    static void Seed(uint64_t seed);
+    // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    // Float in [minInclusive, maxInclusive].
+    static float Range(float minInclusive, float maxInclusive);
+    // Float in [0, 1].
+    static float Value();
+    static uint64_t NextU64();
+};
+
+}  // namespace engine
