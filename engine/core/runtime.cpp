@@ -70,9 +70,10 @@ void Core::CreateObjectComponents(SceneObject& o) {
 }
 
 void Core::CollectTree(SceneObject& root, std::vector<SceneObject*>& out, bool activeOnly) {
-    if (activeOnly && !root.activeSelf()) return;
+    // The root is always taken: it is the object whose state just changed.
     out.push_back(&root);
-    for (auto* child : root.transform().Children()) CollectTree(child->sceneObject(), out, activeOnly);
+    for (auto* child : root.transform().Children())
+        if (!activeOnly || child->sceneObject().activeSelf()) CollectTree(child->sceneObject(), out, activeOnly);
 }
 
 void Core::EnableTree(SceneObject& root) {

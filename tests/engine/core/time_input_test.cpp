@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/random.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/time/stopwatch.h"
+#include "engine/time/time.h"
+
+using namespace engine;
+
+namespace {
+class TimeInputTest : public ::testing::Test {
+protected:
+    void SetUp() override { Runtime::Reset(); }
+    void TearDown() override {
+        Clock::Set(nullptr);
+        Runtime::Reset();
+    }
+};
+}  // namespace
+
+TEST_F(TimeInputTest, StopwatchMeasuresInjectedRealTimeOnlyWhileRunning) {
+    double now = 100.0;
+    Clock::Set([&] { return now; });
+    Stopwatch watch;
+    watch.Start();
+    now += 125.5;
+    EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 125.5);
+    EXPECT_EQ(watch.Minutes(), 2);
+    EXPECT_EQ(watch.Seconds(), 5);
+    EXPECT_EQ(watch.Milliseconds(), 500);
+    watch.Stop();
+    now += 60.0;
+    EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 125.5) << "a stopped watch does not count";
+    watch.Start();
+    now += 1.0;
+    EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 126.5);
+    watch.Restart();
+    EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 0.0);
+}
+
+TEST_F(TimeInputTest, FrameTimesScaleAndCount) {
+    Time::timeScale = 0.5f;
+    Runtime::Step(0.1f);
+    EXPECT_FLOAT_EQ(Time::deltaTime, 0.05f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.1f);
+    EXPECT_EQ(Time::frameCount, 1);
+    Time::timeScale = 0.0f;
+    Runtime::Step(0.1f);
+    EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
+    EXPECT_NEAR(Time::time, 0.05, 1e-9);
+    EXPECT_NEAR(Time::unscaledTime, 0.2, 1e-6);
+}
+
+TEST_F(TimeInputTest, AKeyPressedBetweenFramesIsDownForExactlyOneFrame) {
+    Input::QueueKey(KeyCode::W, true);
+    Input::QueueKey(KeyCode::W, false);
+    Runtime::Step(1.0f / 60);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    Runtime::Step(1.0f / 60);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::W));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::W)) << "the release waits for its own frame";
+    Runtime::Step(1.0f / 60);
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::W));
+}
+
+TEST_F(TimeInputTest, TouchesMoveThroughTheirPhases) {
+    Input::QueueTouch(3, TouchPhase::Began, {100, 100});
+    Runtime::Step(1.0f / 60);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Input::QueueTouch(3, TouchPhase::Moved, {110, 100});
+    Input::QueueTouch(3, TouchPhase::Moved, {120, 105});
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{20, 5}));
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    Input::QueueTouch(3, TouchPhase::Ended, {120, 105});
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(TimeInputTest, RandomIsSeedableWithInclusiveAndExclusiveRanges) {
+    Random::Seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i) first.push_back(Random::Range(0, 3));
+    Random::Seed(42);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 3), first[static_cast<size_t>(i)]);
+    for (int v : first) EXPECT_TRUE(v >= 0 && v < 3);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    for (int i = 0; i < 1000; ++i) {
+        const float f = Random::Range(-1.0f, 1.0f);
+        EXPECT_TRUE(f >= -1.0f && f <= 1.0f);
+    }
+}
