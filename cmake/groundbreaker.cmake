@@ -32,3 +32,13 @@ function(gb_test name)
                        PROPERTIES ENVIRONMENT "GB_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()
 include(GoogleTest)
+
+# gb_bench(NAME SOURCES ... DEPS ... WHOLE ...) : one Google Benchmark program under bench/.
+function(gb_bench name)
+  cmake_parse_arguments(GB "" "" "SOURCES;DEPS;WHOLE" ${ARGN})
+  add_executable(${name} ${GB_SOURCES})
+  target_compile_options(${name} PRIVATE ${GB_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${GB_DEPS} benchmark::benchmark)
+  gb_link_whole(${name} ${GB_WHOLE})
+endfunction()
