@@ -15,8 +15,14 @@ endfunction()
 # Component types register themselves from static initialisers in their .cpp files, so the
 # libraries that hold them are linked whole into executables.
 function(gb_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  set(libs ${ARGN})
+  list(REMOVE_DUPLICATES libs)
+  foreach(lib ${libs})
+    # The library's objects go into the target directly, each exactly once, however often the
+    # library also arrives through other targets' dependencies (the archive then adds nothing,
+    # as its symbols are already defined). Linking the library itself brings its dependencies.
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    target_link_libraries(${target} PRIVATE ${lib})
   endforeach()
 endfunction()
 
@@ -26,6 +32,10 @@ function(gb_test name)
   add_executable(${name} ${GB_SOURCES})
   target_compile_options(${name} PRIVATE ${GB_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # A library linked whole must not also be linked plainly.
+  if(GB_WHOLE)
+    list(REMOVE_ITEM GB_DEPS ${GB_WHOLE})
+  endif()
   target_link_libraries(${name} PRIVATE ${GB_DEPS} GTest::gtest GTest::gtest_main)
   gb_link_whole(${name} ${GB_WHOLE})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
@@ -39,6 +49,9 @@ function(gb_bench name)
   add_executable(${name} ${GB_SOURCES})
   target_compile_options(${name} PRIVATE ${GB_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(GB_WHOLE)
+    list(REMOVE_ITEM GB_DEPS ${GB_WHOLE})
+  endif()
   target_link_libraries(${name} PRIVATE ${GB_DEPS} benchmark::benchmark)
   gb_link_whole(${name} ${GB_WHOLE})
 endfunction()

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/component_registry.h"
 #include "engine/core/field_visitor.h"
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
@@ -51,12 +52,12 @@ T MessageValue(const MessageArg& arg) {
     }
 }
 
-template <class C>
-std::function<void(const MessageArg&)> BindMethod(C* self, void (C::*fn)()) {
+template <class C, class R>
+std::function<void(const MessageArg&)> BindMethod(C* self, R (C::*fn)()) {
     return [self, fn](const MessageArg&) { (self->*fn)(); };
 }
-template <class C, class A>
-std::function<void(const MessageArg&)> BindMethod(C* self, void (C::*fn)(A)) {
+template <class C, class R, class A>
+std::function<void(const MessageArg&)> BindMethod(C* self, R (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
     return [self, fn](const MessageArg& a) { (self->*fn)(MessageValue<Arg>(a)); };
 }

@@ -16,9 +16,11 @@ struct ObjectTable {
     int live = 0;
 };
 
+// Never destroyed: objects still alive when the process exits release their slots after
+// static destructors have run.
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 ObjectId Allocate(Object* object) {

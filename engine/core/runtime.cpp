@@ -20,9 +20,10 @@
 namespace engine {
 namespace detail {
 
+// Never destroyed, like the object table: objects alive at exit are left to the OS.
 RuntimeState& State() {
-    static RuntimeState state;
-    return state;
+    static RuntimeState* state = new RuntimeState;
+    return *state;
 }
 
 const std::vector<Component*>& AllComponents() { return State().components; }
