@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/component.h"
+
+namespace engine {
+
+// The ears of the scene (on the camera), and the game-wide master controls.
+class AudioListener final : public Component {
+    GB_COMPONENT(AudioListener, Component)
+public:
+    // Master volume 0..1 over every source; applied at the end of each frame.
+    static inline float volume = 1.0f;
+    // While true, every source that does not ignore the listener's pause holds where it is.
+    static inline bool pause = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/io/data_folder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+struct FolderState {
+    std::filesystem::path chosen;
+    std::filesystem::path created;
+};
+
+FolderState& State() {
+    static FolderState state;
+    return state;
+}
+
+std::filesystem::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return std::filesystem::current_path();
+}
+
+}  // namespace
+
+std::filesystem::path DataFolder::DefaultPath() {
+    // The base directory specification ignores relative values.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "groundbreaker";
+    return HomeFolder() / ".local" / "share" / "groundbreaker";
+}
+
+std::filesystem::path DataFolder::Path() {
+    auto& st = State();
+    const std::filesystem::path folder = st.chosen.empty() ? DefaultPath() : st.chosen;
+    if (st.created != folder) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            Log::Warning("Cannot create the data folder " + folder.string() + ": " + ec.message());
+        else
+            st.created = folder;
+    }
+    return folder;
+}
+
+void DataFolder::SetPath(std::filesystem::path folder) {
+    auto& st = State();
+    st.chosen = folder.empty() ? folder : std::filesystem::absolute(folder);
+    st.created.clear();
+}
+
+std::optional<std::filesystem::path> DataFolder::File(std::string_view name) {
+    const std::filesystem::path relative{std::string(name)};
+    bool climbs = false;
+    for (const auto& part : relative)
+        if (part == "..") climbs = true;
+    if (name.empty() || relative.is_absolute() || relative.has_root_name() || climbs) {
+        Log::Warning("Refusing data file name \"" + std::string(name) + "\": it must stay inside the data folder");
+        return std::nullopt;
+    }
+    return Path() / relative;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// The persistent data folder: progress, settings and caches live here. By default
+// $XDG_DATA_HOME/groundbreaker (~/.local/share/groundbreaker); --data-dir replaces it.
+class DataFolder {
+public:
+    // The folder, created on first use.
+    static std::filesystem::path Path();
+    // Uses folder from now on; an empty path goes back to the default.
+    static void SetPath(std::filesystem::path folder);
+    // The default folder from the environment, whatever SetPath chose.
+    static std::filesystem::path DefaultPath();
+    // A file inside the folder. nullopt (and a warning) for a name that is empty, absolute or
+    // climbs out of the folder with "..", so a name taken from data cannot point elsewhere.
+    static std::optional<std::filesystem::path> File(std::string_view name);
+};
+
+}  // namespace engine

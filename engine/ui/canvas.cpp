@@ -1,0 +1,133 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+GB_REGISTER_COMPONENT(Canvas);
+
+namespace {
+
+int nextCreation = 0;
+
+std::vector<Handle<Canvas>>& Enabled() {
+    static std::vector<Handle<Canvas>> canvases;
+    return canvases;
+}
+
+void LayoutTree(SceneObject& object) {
+    if (!object.activeInHierarchy()) return;
+    if (auto* rt = object.GetComponent<RectTransform>()) {
+        for (auto* fitter : object.GetComponents<AspectRatioFitter>())
+            if (fitter->isActiveAndEnabled()) fitter->Apply();
+        rt->Sync();
+    }
+    for (auto* child : object.transform().Children()) LayoutTree(child->sceneObject());
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+    creation = ++nextCreation;
+    if (!sceneObject().GetComponent<RectTransform>()) sceneObject().AddComponent<RectTransform>();
+    EventSystem::Ensure();
+}
+
+void Canvas::OnEnable() {
+    auto& list = Enabled();
+    std::erase_if(list, [](const Handle<Canvas>& h) { return !h; });
+    if (std::find(list.begin(), list.end(), Handle<Canvas>(this)) == list.end()) list.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(Enabled(), [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (Transform* p = transform().parent(); p; p = p->parent())
+        if (p->sceneObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (Transform* p = transform().parent(); p; p = p->parent())
+        if (auto* c = p->sceneObject().GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+int Canvas::EffectiveSortingOrder() {
+    if (IsRootCanvas() || overrideSorting) return sortingOrder;
+    return rootCanvas()->sortingOrder;
+}
+
+Rect Canvas::pixelRect() { return {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)}; }
+
+Canvas* Canvas::Of(const SceneObject& object) {
+    for (const SceneObject* o = &object; o;) {
+        for (auto* c : o->GetComponents<Canvas>())
+            if (c->isActiveAndEnabled()) return c;
+        Transform* p = o->transform().parent();
+        o = p ? &p->sceneObject() : nullptr;
+    }
+    return nullptr;
+}
+
+void Canvas::UpdateRootPlacement() {
+    if (!IsRootCanvas()) return;
+    const float w = static_cast<float>(std::max(1, Screen::width));
+    const float h = static_cast<float>(std::max(1, Screen::height));
+    if (auto* scaler = sceneObject().GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+        scaleFactor = scaler->ComputeScaleFactor(w, h);
+    const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
+
+    RectTransform* rt = sceneObject().GetComponent<RectTransform>();
+    if (rt) {
+        rt->aMin = rt->aMax = Vector2{0, 0};
+        rt->pivotPoint = {0.5f, 0.5f};
+        rt->anchored = {};
+        rt->size = {w / s, h / s};
+    }
+    Transform& t = transform();
+    const Vector3 centre{w * 0.5f, h * 0.5f, 0};
+    if (Vector3::Distance(t.position(), centre) > 1e-4f) t.SetPosition(centre);
+    if (Quaternion::Angle(t.rotation(), Quaternion::identity()) > 1e-3f) t.SetRotation(Quaternion::identity());
+    Vector3 parentScale = t.parent() ? t.parent()->lossyScale() : Vector3::one();
+    auto safe = [](float v) { return std::fabs(v) > 1e-12f ? v : 1.0f; };
+    const Vector3 wanted{s / safe(parentScale.x), s / safe(parentScale.y), s / safe(parentScale.z)};
+    if (Vector3::Distance(t.localScale(), wanted) > 1e-6f) t.SetLocalScale(wanted);
+}
+
+void Canvas::ForceUpdateCanvases() {
+    auto list = Enabled();
+    for (auto& h : list) {
+        Canvas* c = h.Get();
+        if (!c || !c->isActiveAndEnabled() || !c->IsRootCanvas()) continue;
+        c->UpdateRootPlacement();
+        LayoutTree(c->sceneObject());
+    }
+}
+
+std::vector<Canvas*> Canvas::DrawOrder() {
+    std::vector<Canvas*> out;
+    for (auto& h : Enabled()) {
+        Canvas* c = h.Get();
+        if (c && c->isActiveAndEnabled() && (c->overrideSorting || c->IsRootCanvas())) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        const int oa = a->EffectiveSortingOrder(), ob = b->EffectiveSortingOrder();
+        if (oa != ob) return oa < ob;
+        return a->creation < b->creation;
+    });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/core/component.h"
+
+namespace engine {
+
+// Clips everything below it to its rectangle, for drawing and for pointer events (a scroll
+// view's viewport). Its own graphic is drawn only with showMaskGraphic.
+class Mask : public Component {
+    GB_COMPONENT(Mask, Component)
+public:
+    bool showMaskGraphic = true;
+    GB_FIELDS(showMaskGraphic)
+};
+
+}  // namespace engine

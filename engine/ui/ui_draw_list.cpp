@@ -1,0 +1,91 @@
+#include "engine/ui/ui_draw_list.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+struct Walker {
+    std::vector<UIDrawItem>& out;
+    Canvas* canvas;
+    int order;
+
+    void Visit(SceneObject& object, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isBatchRoot) {
+        if (!object.activeInHierarchy()) return;
+        if (!isBatchRoot)
+            for (auto* c : object.GetComponents<Canvas>())
+                if (c->isActiveAndEnabled() && c->overrideSorting) return;  // drawn in its own batch
+
+        auto groups = object.GetComponents<CanvasGroup>();
+        for (auto* g : groups)
+            if (g->isActiveAndEnabled() && g->ignoreParentGroups) effect = {};
+        for (auto* g : groups) {
+            if (!g->isActiveAndEnabled()) continue;
+            effect.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+            effect.interactable = effect.interactable && g->interactable;
+            effect.blocksRaycasts = effect.blocksRaycasts && g->blocksRaycasts;
+        }
+
+        Mask* mask = nullptr;
+        for (auto* m : object.GetComponents<Mask>())
+            if (m->isActiveAndEnabled()) mask = m;
+
+        for (auto* g : object.GetComponents<Graphic>()) {
+            if (!g->isActiveAndEnabled()) continue;
+            RectTransform* rt = g->rectTransform();
+            if (!rt) continue;
+            UIDrawItem item;
+            item.graphic = g;
+            item.canvas = canvas;
+            item.sortingOrder = order;
+            item.corners = rt->GetWorldCorners();
+            item.groupAlpha = effect.alpha;
+            item.groupInteractable = effect.interactable;
+            item.groupBlocksRaycasts = effect.blocksRaycasts;
+            item.clipped = clipped;
+            item.clipRect = clip;
+            item.visible = !(mask && !mask->showMaskGraphic);
+            out.push_back(item);
+        }
+
+        if (mask) {
+            if (RectTransform* rt = object.GetComponent<RectTransform>()) {
+                const auto corners = rt->GetWorldCorners();
+                Vector2 lo{corners[0].x, corners[0].y}, hi = lo;
+                for (const auto& c : corners) {
+                    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+                    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+                }
+                const Rect own = Rect::MinMax(lo, hi);
+                clip = clipped ? Rect::Intersect(clip, own) : own;
+                clipped = true;
+            }
+        }
+        for (auto* child : object.transform().Children()) Visit(child->sceneObject(), effect, clipped, clip, false);
+    }
+};
+
+}  // namespace
+
+std::vector<UIDrawItem> BuildUIDrawList() {
+    Canvas::ForceUpdateCanvases();
+    std::vector<UIDrawItem> out;
+    for (Canvas* canvas : Canvas::DrawOrder()) {
+        SceneObject& root = canvas->sceneObject();
+        CanvasGroup::Effect inherited;
+        if (Transform* p = root.transform().parent()) inherited = CanvasGroup::EffectOn(p->sceneObject());
+        Walker walker{out, canvas, canvas->EffectiveSortingOrder()};
+        walker.Visit(root, inherited, false, {}, true);
+    }
+    return out;
+}
+
+}  // namespace engine
