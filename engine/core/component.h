@@ -31,6 +31,7 @@ public:
     virtual void Method(std::string_view name, const std::function<void(const MessageArg&)>& call) = 0;
 };
 
+class Component;
 namespace detail {
 template <class T>
 T MessageValue(const MessageArg& arg) {
@@ -51,6 +52,9 @@ T MessageValue(const MessageArg& arg) {
         static_assert(sizeof(T) == 0, "message argument must be bool, int, float or std::string");
     }
 }
+
+// The components of an object, for templates that cannot see SceneObject's definition.
+const std::vector<std::unique_ptr<Component>>& ComponentsOf(const SceneObject& object);
 
 template <class C, class R>
 std::function<void(const MessageArg&)> BindMethod(C* self, R (C::*fn)()) {
@@ -124,8 +128,15 @@ public:
     // Calls a method registered with GB_METHODS by name; false when this type has none.
     bool ReceiveMessage(std::string_view methodName, const MessageArg& arg = {});
 
+    // The first live component of type T on this component's object.
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        if (!owner) return nullptr;
+        for (auto& c : detail::ComponentsOf(*owner))
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
 
 private:
     friend class SceneObject;

@@ -7,6 +7,10 @@ namespace engine {
 
 SceneObject::~SceneObject() = default;
 
+const std::vector<std::unique_ptr<Component>>& detail::ComponentsOf(const SceneObject& object) {
+    return object.Components();
+}
+
 SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     auto object = std::unique_ptr<SceneObject>(new SceneObject());
     SceneObject* raw = object.get();

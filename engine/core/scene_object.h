@@ -125,11 +125,6 @@ private:
     bool pendingDestroy = false;
 };
 
-template <class T>
-T* Component::GetComponent() const {
-    return owner ? owner->GetComponent<T>() : nullptr;
-}
-
 // Destroys an object or component at the end of the frame (or after delay seconds of scaled
 // time). Handles to it, and to its children, read empty at once.
 void Destroy(Object* object, float delay = 0.0f);
