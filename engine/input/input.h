@@ -33,12 +33,16 @@ enum class GamepadButton {
     DpadUp, DpadDown, DpadLeft, DpadRight, Count
 };
 
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
 // Window size in pixels, as the backend reports it (1280x720 headless).
 class Screen {
 public:
     static inline int width = 1280;
     static inline int height = 720;
     static inline float dpi = 96.0f;
+    // The orientation the game asks for. A desktop window keeps its shape whatever is asked.
+    static inline ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
 };
 
 // The input state every component reads during a frame. Backends and tests queue events;

@@ -31,6 +31,12 @@ public:
     // Set by a toggle for its check mark; not saved.
     Transient<float> fadeAlpha{1.0f};
 
+    Graphic() = default;
+    // A clone (a prefab instance) starts untinted and fully shown like a new graphic: the
+    // transient members take their initialisers here, not a value-initialised copy (0 alpha).
+    Graphic(const Graphic& other)
+        : Component(other), AnimatedColorTarget(other), color(other.color), raycastTarget(other.raycastTarget) {}
+
     RectTransform* rectTransform() const;
     Canvas* canvas() const;
     // The colour to draw, before canvas-group alpha.

@@ -22,261 +22,255 @@ constexpr const char* kGame = DevDatabase::kDefaultGame;
 
 // A stand-in backend on a free loopback port with its own database file and a clock the test sets.
 class DevServerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/gb-devserver-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    db_ = std::make_unique<DevDatabase>((dir_ / "dev.sqlite").string());
-    crid_ = db_->AddAccount("ana@example.com", "s3cret \"pass\"", "Ana", "Ruiz", "28013", "", 1000);
-    DevServerSettings settings;
-    settings.now = [this] { return now_.load(); };
-    settings.logRequests = false;
-    server_ = std::make_unique<DevServer>(*db_, settings);
-    port_ = server_->Bind(0);
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_->Run(); });
-    while (!server_->IsRunning()) std::this_thread::yield();
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-  }
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gb-devserver-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        db_ = std::make_unique<DevDatabase>((dir_ / "dev.sqlite").string());
+        crid_ = db_->AddAccount("ana@example.com", "s3cret \"pass\"", "Ana", "Ruiz", "28013", "", 1000);
+        DevServerSettings settings;
+        settings.now = [this] { return now_.load(); };
+        settings.logRequests = false;
+        server_ = std::make_unique<DevServer>(*db_, settings);
+        port_ = server_->Bind(0);
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_->Run(); });
+        while (!server_->IsRunning()) std::this_thread::yield();
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    }
 
-  void TearDown() override {
-    client_.reset();
-    server_->Stop();
-    thread_.join();
-    server_.reset();
-    db_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+    void TearDown() override {
+        client_.reset();
+        server_->Stop();
+        thread_.join();
+        server_.reset();
+        db_.reset();
+        std::filesystem::remove_all(dir_);
+    }
 
-  // POSTs a body with the development key; returns the reply's JSON (status must be 200).
-  Json Call(const std::string& path, const std::string& body) {
-    httplib::Headers headers = {{"x-api-key", kDevelopmentApiKey}};
-    auto result = client_->Post(path.c_str(), headers, body, "application/json");
-    EXPECT_TRUE(result) << path;
-    if (!result) return {};
-    EXPECT_EQ(result->status, 200) << path;
-    return Json::parse(result->body, nullptr, false);
-  }
+    // POSTs a body with the development key; returns the reply's JSON (status must be 200).
+    Json Call(const std::string& path, const std::string& body) {
+        httplib::Headers headers = {{"x-api-key", kDevelopmentApiKey}};
+        auto result = client_->Post(path.c_str(), headers, body, "application/json");
+        EXPECT_TRUE(result) << path;
+        if (!result) return {};
+        EXPECT_EQ(result->status, 200) << path;
+        return Json::parse(result->body, nullptr, false);
+    }
 
-  std::string Login() {
-    Json reply = Call("/crewers/login", R"({"email": "ana@example.com","password": "s3cret \"pass\""})");
-    EXPECT_EQ(reply["code"], 10500);
-    refresh_ = reply["data"]["refreshToken"].get<std::string>();
-    return reply["data"]["accessToken"].get<std::string>();
-  }
+    std::string Login() {
+        Json reply = Call("/crewers/login", R"({"email": "ana@example.com","password": "s3cret \"pass\""})");
+        EXPECT_EQ(reply["code"], 10500);
+        refresh_ = reply["data"]["refreshToken"].get<std::string>();
+        return reply["data"]["accessToken"].get<std::string>();
+    }
 
-  std::string Body(std::initializer_list<std::pair<const char*, std::string>> members) {
-    Json body = Json::object();
-    for (const auto& [name, value] : members) body[name] = value;
-    return body.dump();
-  }
+    std::string Body(std::initializer_list<std::pair<const char*, std::string>> members) {
+        Json body = Json::object();
+        for (const auto& [name, value] : members) body[name] = value;
+        return body.dump();
+    }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<DevDatabase> db_;
-  std::unique_ptr<DevServer> server_;
-  std::unique_ptr<httplib::Client> client_;
-  std::thread thread_;
-  std::atomic<std::int64_t> now_{1'700'000'000};
-  int port_ = -1;
-  std::string crid_;
-  std::string refresh_;
+    std::filesystem::path dir_;
+    std::unique_ptr<DevDatabase> db_;
+    std::unique_ptr<DevServer> server_;
+    std::unique_ptr<httplib::Client> client_;
+    std::thread thread_;
+    std::atomic<std::int64_t> now_{1'700'000'000};
+    int port_ = -1;
+    std::string crid_;
+    std::string refresh_;
 };
 
-const char* const kCalls[] = {"/crewers/login",         "/crewers/getprofile",
-                              "/crewers/registergame",  "/crewers/event",
-                              "/crewers/refreshtoken",  "/crewers/getad",
-                              "/crewers/sendcertificateemail"};
+const char* const kCalls[] = {
+    "/crewers/login",        "/crewers/getprofile", "/crewers/registergame",        "/crewers/event",
+    "/crewers/refreshtoken", "/crewers/getad",      "/crewers/sendcertificateemail"};
 
 TEST_F(DevServerTest, EveryCallNeedsTheApiKey) {
-  for (const char* path : kCalls) {
-    auto missing = client_->Post(path, "{}", "application/json");
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->status, 403) << path;
-    auto wrong = client_->Post(path, {{"x-api-key", "nope"}}, "{}", "application/json");
-    ASSERT_TRUE(wrong);
-    EXPECT_EQ(wrong->status, 403) << path;
-    EXPECT_EQ(wrong->body.find("code"), std::string::npos);
-  }
+    for (const char* path : kCalls) {
+        auto missing = client_->Post(path, "{}", "application/json");
+        ASSERT_TRUE(missing);
+        EXPECT_EQ(missing->status, 403) << path;
+        auto wrong = client_->Post(path, {{"x-api-key", "nope"}}, "{}", "application/json");
+        ASSERT_TRUE(wrong);
+        EXPECT_EQ(wrong->status, 403) << path;
+        EXPECT_EQ(wrong->body.find("code"), std::string::npos);
+    }
 }
 
 TEST_F(DevServerTest, MalformedBodiesGetTheMissingArgumentsCode) {
-  const int codes[] = {10501, 10601, 10701, 10801, 10901, 12301, 12201};
-  const std::string bodies[] = {"", "not json", "[1,2]", "{\"email\": 5}", "{}", "{\"a\":",
-                                std::string("{\"x\":\"\0\"}", 9)};
-  for (std::size_t i = 0; i < std::size(kCalls); ++i) {
-    for (const std::string& body : bodies) {
-      Json reply = Call(kCalls[i], body);
-      EXPECT_EQ(reply["code"], codes[i]) << kCalls[i] << " with " << body;
-      EXPECT_EQ(reply["message"], "Missing required arguments");
+    const int codes[] = {10501, 10601, 10701, 10801, 10901, 12301, 12201};
+    const std::string bodies[] = {
+        "", "not json", "[1,2]", "{\"email\": 5}", "{}", "{\"a\":", std::string("{\"x\":\"\0\"}", 9)};
+    for (std::size_t i = 0; i < std::size(kCalls); ++i) {
+        for (const std::string& body : bodies) {
+            Json reply = Call(kCalls[i], body);
+            EXPECT_EQ(reply["code"], codes[i]) << kCalls[i] << " with " << body;
+            EXPECT_EQ(reply["message"], "Missing required arguments");
+        }
     }
-  }
 }
 
 TEST_F(DevServerTest, SignInChecksAddressAndPassword) {
-  EXPECT_EQ(Call("/crewers/login", Body({{"email", "nobody@example.com"}, {"password", "x"}}))["code"],
-            10503);
-  EXPECT_EQ(Call("/crewers/login", Body({{"email", "not-an-address"}, {"password", "x"}}))["code"],
-            10503);
-  EXPECT_EQ(Call("/crewers/login", Body({{"email", "ana@example.com"}, {"password", "s3cret"}}))["code"],
-            10504);
-  const std::string first = Login();
-  const std::string second = Login();
-  EXPECT_EQ(first.size(), 64u);
-  EXPECT_NE(first, second);
+    EXPECT_EQ(Call("/crewers/login", Body({{"email", "nobody@example.com"}, {"password", "x"}}))["code"], 10503);
+    EXPECT_EQ(Call("/crewers/login", Body({{"email", "not-an-address"}, {"password", "x"}}))["code"], 10503);
+    EXPECT_EQ(Call("/crewers/login", Body({{"email", "ana@example.com"}, {"password", "s3cret"}}))["code"], 10504);
+    const std::string first = Login();
+    const std::string second = Login();
+    EXPECT_EQ(first.size(), 64u);
+    EXPECT_NE(first, second);
 
-  // Neither the password nor a token is stored as written.
-  std::ifstream file(dir_ / "dev.sqlite", std::ios::binary);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  std::ifstream wal(dir_ / "dev.sqlite-wal", std::ios::binary);
-  contents << wal.rdbuf();
-  EXPECT_EQ(contents.str().find("s3cret"), std::string::npos);
-  EXPECT_EQ(contents.str().find(first), std::string::npos);
-  EXPECT_EQ(contents.str().find(refresh_), std::string::npos);
+    // Neither the password nor a token is stored as written.
+    std::ifstream file(dir_ / "dev.sqlite", std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    std::ifstream wal(dir_ / "dev.sqlite-wal", std::ios::binary);
+    contents << wal.rdbuf();
+    EXPECT_EQ(contents.str().find("s3cret"), std::string::npos);
+    EXPECT_EQ(contents.str().find(first), std::string::npos);
+    EXPECT_EQ(contents.str().find(refresh_), std::string::npos);
 }
 
 TEST_F(DevServerTest, ProfileRegistrationAndTokenExpiry) {
-  const std::string token = Login();
-  Json profile = Call("/crewers/getprofile", Body({{"accessToken", token}}));
-  EXPECT_EQ(profile["code"], 10600);
-  EXPECT_EQ(profile["data"]["email"], "ana@example.com");
-  EXPECT_EQ(profile["data"]["firstName"], "Ana");
-  EXPECT_EQ(profile["data"]["lastName"], "Ruiz");
-  EXPECT_EQ(profile["data"]["zipCode"], "28013");
-  EXPECT_EQ(profile["data"]["crid"], crid_);
-  EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", "wrong"}}))["code"], 10603);
+    const std::string token = Login();
+    Json profile = Call("/crewers/getprofile", Body({{"accessToken", token}}));
+    EXPECT_EQ(profile["code"], 10600);
+    EXPECT_EQ(profile["data"]["email"], "ana@example.com");
+    EXPECT_EQ(profile["data"]["firstName"], "Ana");
+    EXPECT_EQ(profile["data"]["lastName"], "Ruiz");
+    EXPECT_EQ(profile["data"]["zipCode"], "28013");
+    EXPECT_EQ(profile["data"]["crid"], crid_);
+    EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", "wrong"}}))["code"], 10603);
 
-  EXPECT_EQ(Call("/crewers/registergame", Body({{"accessToken", token}, {"game", "zidadarivor.nothing"}}))["code"],
-            10704);
-  EXPECT_EQ(Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}))["code"], 10700);
-  EXPECT_EQ(Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}))["code"], 10705);
+    EXPECT_EQ(Call("/crewers/registergame", Body({{"accessToken", token}, {"game", "zidadarivor.nothing"}}))["code"],
+              10704);
+    EXPECT_EQ(Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}))["code"], 10700);
+    EXPECT_EQ(Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}))["code"], 10705);
 
-  now_ += 3601;  // past the access token's hour
-  EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", token}}))["code"], 10603);
-  EXPECT_EQ(Call("/crewers/refreshtoken", Body({{"accessToken", token}, {"refreshToken", "bad"}}))["code"],
-            10904);
-  EXPECT_EQ(Call("/crewers/refreshtoken", Body({{"accessToken", "bad"}, {"refreshToken", refresh_}}))["code"],
-            10903);
-  Json refreshed = Call("/crewers/refreshtoken", Body({{"accessToken", token}, {"refreshToken", refresh_}}));
-  EXPECT_EQ(refreshed["code"], 10900);
-  EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", token}}))["code"], 10600);
+    now_ += 3601;  // past the access token's hour
+    EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", token}}))["code"], 10603);
+    EXPECT_EQ(Call("/crewers/refreshtoken", Body({{"accessToken", token}, {"refreshToken", "bad"}}))["code"], 10904);
+    EXPECT_EQ(Call("/crewers/refreshtoken", Body({{"accessToken", "bad"}, {"refreshToken", refresh_}}))["code"], 10903);
+    Json refreshed = Call("/crewers/refreshtoken", Body({{"accessToken", token}, {"refreshToken", refresh_}}));
+    EXPECT_EQ(refreshed["code"], 10900);
+    EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", token}}))["code"], 10600);
 
-  now_ += 31 * 24 * 3600;  // the refresh token is gone too
-  EXPECT_EQ(Call("/crewers/refreshtoken", Body({{"accessToken", token}, {"refreshToken", refresh_}}))["code"],
-            10904);
+    now_ += 31 * 24 * 3600;  // the refresh token is gone too
+    EXPECT_EQ(Call("/crewers/refreshtoken", Body({{"accessToken", token}, {"refreshToken", refresh_}}))["code"], 10904);
 }
 
 TEST_F(DevServerTest, EventsAwardEachBadgeOnce) {
-  const std::string token = Login();
-  const std::string prefix = R"({"accessToken": ")" + token + R"(","game": ")" + kGame + R"(",)";
-  const std::string badges =
-      R"("events":[{"event":"bronzeBadgeChange","data": {"bronzeBadgeCompleted":true}},)"
-      R"({"event":"silverBadgeChange","data": {"silverBadgeCompleted":true}},)"
-      R"({"event":"goldBadgeChange","data": {"goldBadgeCompleted":false}}]})";
-  EXPECT_EQ(Call("/crewers/event", prefix + badges)["code"], 10805);  // not registered yet
-  Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}));
+    const std::string token = Login();
+    const std::string prefix = R"({"accessToken": ")" + token + R"(","game": ")" + kGame + R"(",)";
+    const std::string badges = R"("events":[{"event":"bronzeBadgeChange","data": {"bronzeBadgeCompleted":true}},)"
+                               R"({"event":"silverBadgeChange","data": {"silverBadgeCompleted":true}},)"
+                               R"({"event":"goldBadgeChange","data": {"goldBadgeCompleted":false}}]})";
+    EXPECT_EQ(Call("/crewers/event", prefix + badges)["code"], 10805);  // not registered yet
+    Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}));
 
-  Json first = Call("/crewers/event", prefix + badges);
-  ASSERT_EQ(first["code"], 10800);
-  ASSERT_EQ(first["data"].size(), 2u);
-  EXPECT_EQ(first["data"][0]["badge"]["title"], "Bronze Digger");
-  EXPECT_EQ(first["data"][1]["badge"]["title_sp"], "Excavador de plata");
-  const std::string image = first["data"][0]["badge"]["image"];
-  const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
-  ASSERT_EQ(image.rfind(origin, 0), 0u) << image;
-  auto picture = client_->Get(image.substr(origin.size()).c_str());
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->status, 200);
-  EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+    Json first = Call("/crewers/event", prefix + badges);
+    ASSERT_EQ(first["code"], 10800);
+    ASSERT_EQ(first["data"].size(), 2u);
+    EXPECT_EQ(first["data"][0]["badge"]["title"], "Bronze Digger");
+    EXPECT_EQ(first["data"][1]["badge"]["title_sp"], "Excavador de plata");
+    const std::string image = first["data"][0]["badge"]["image"];
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
+    ASSERT_EQ(image.rfind(origin, 0), 0u) << image;
+    auto picture = client_->Get(image.substr(origin.size()).c_str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->body.substr(1, 3), "PNG");
 
-  Json again = Call("/crewers/event", prefix + badges);
-  EXPECT_EQ(again["code"], 10800);
-  EXPECT_TRUE(again["data"].empty());
-  EXPECT_EQ(db_->CountEvents(kGame, "bronzeBadgeChange"), 2);
+    Json again = Call("/crewers/event", prefix + badges);
+    EXPECT_EQ(again["code"], 10800);
+    EXPECT_TRUE(again["data"].empty());
+    EXPECT_EQ(db_->CountEvents(kGame, "bronzeBadgeChange"), 2);
 
-  const std::string level =
-      R"("events":[{ "event": "levelUpdate", "data" : {"levelName": "dirt1","numberOfStars": 3,"usedSimpleControls": true}}]})";
-  EXPECT_EQ(Call("/crewers/event", prefix + level)["code"], 10800);
-  EXPECT_EQ(db_->CountEvents(kGame, "levelUpdate"), 1);
+    const std::string level =
+        R"("events":[{ "event": "levelUpdate", "data" : {"levelName": "dirt1","numberOfStars": 3,"usedSimpleControls": true}}]})";
+    EXPECT_EQ(Call("/crewers/event", prefix + level)["code"], 10800);
+    EXPECT_EQ(db_->CountEvents(kGame, "levelUpdate"), 1);
 
-  struct Case {
-    std::string events;
-    int code;
-  };
-  const Case bad[] = {
-      {R"("events":{}})", 10802},
-      {R"("events":[5]})", 10802},
-      {R"("events":[{"event":"levelUpdate"}]})", 10802},
-      {R"("events":[{"event":"danceOff","data":{}}]})", 10807},
-      {R"("events":[{"event":"starUpdate","data":{"stars":3}}]})", 10807},
-  };
-  for (const Case& c : bad) EXPECT_EQ(Call("/crewers/event", prefix + c.events)["code"], c.code) << c.events;
-  EXPECT_EQ(Call("/crewers/event", R"({"accessToken": "x","game": "g","events":[]})")["code"], 10804);
-  EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 0);
+    struct Case {
+        std::string events;
+        int code;
+    };
+    const Case bad[] = {
+        {R"("events":{}})", 10802},
+        {R"("events":[5]})", 10802},
+        {R"("events":[{"event":"levelUpdate"}]})", 10802},
+        {R"("events":[{"event":"danceOff","data":{}}]})", 10807},
+        {R"("events":[{"event":"starUpdate","data":{"stars":3}}]})", 10807},
+    };
+    for (const Case& c : bad) EXPECT_EQ(Call("/crewers/event", prefix + c.events)["code"], c.code) << c.events;
+    EXPECT_EQ(Call("/crewers/event", R"({"accessToken": "x","game": "g","events":[]})")["code"], 10804);
+    EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 0);
 }
 
 TEST_F(DevServerTest, AdsPreferThePlayersPostalCode) {
-  db_->AddAd({kGame, "MenuBanner", "", "Rent a digger", "https://sponsor.example/", "/pictures/banner.png", ""});
-  db_->AddAd({kGame, "MenuBanner", "28013", "Digger rental in Madrid", "https://sponsor.example/madrid", "", ""});
-  Json local = Call("/crewers/getad", Body({{"game", kGame}, {"adid", "MenuBanner"}, {"zip", "28013"}}));
-  EXPECT_EQ(local["code"], 12300);
-  EXPECT_EQ(local["data"]["adid"], "MenuBanner");
-  EXPECT_EQ(local["data"]["Text"], "Digger rental in Madrid");
-  Json anywhere = Call("/crewers/getad", Body({{"game", kGame}, {"adid", "MenuBanner"}, {"zip", "-1"}}));
-  EXPECT_EQ(anywhere["data"]["Text"], "Rent a digger");
-  EXPECT_EQ(anywhere["data"]["URL"], "http://127.0.0.1:" + std::to_string(port_) + "/pictures/banner.png");
-  EXPECT_EQ(Call("/crewers/getad", Body({{"game", kGame}, {"adid", "Nothing"}, {"zip", "1"}}))["code"], 12304);
+    db_->AddAd({kGame, "MenuBanner", "", "Rent a digger", "https://sponsor.example/", "/pictures/banner.png", ""});
+    db_->AddAd({kGame, "MenuBanner", "28013", "Digger rental in Madrid", "https://sponsor.example/madrid", "", ""});
+    Json local = Call("/crewers/getad", Body({{"game", kGame}, {"adid", "MenuBanner"}, {"zip", "28013"}}));
+    EXPECT_EQ(local["code"], 12300);
+    EXPECT_EQ(local["data"]["adid"], "MenuBanner");
+    EXPECT_EQ(local["data"]["Text"], "Digger rental in Madrid");
+    Json anywhere = Call("/crewers/getad", Body({{"game", kGame}, {"adid", "MenuBanner"}, {"zip", "-1"}}));
+    EXPECT_EQ(anywhere["data"]["Text"], "Rent a digger");
+    EXPECT_EQ(anywhere["data"]["URL"], "http://127.0.0.1:" + std::to_string(port_) + "/pictures/banner.png");
+    EXPECT_EQ(Call("/crewers/getad", Body({{"game", kGame}, {"adid", "Nothing"}, {"zip", "1"}}))["code"], 12304);
 }
 
 TEST_F(DevServerTest, CertificateMailIsRecorded) {
-  const std::string ok = Body({{"email", "ana@example.com"}, {"firstName", "Ana"}, {"crid", crid_}, {"gameID", "all"}});
-  EXPECT_EQ(Call("/crewers/sendcertificateemail", ok)["code"], 12200);
-  EXPECT_EQ(db_->CountCertificateMails(crid_), 1);
-  EXPECT_EQ(Call("/crewers/sendcertificateemail",
-                 Body({{"email", "ana@example.com"}, {"firstName", "Ana"}, {"crid", "nobody"}, {"gameID", "all"}}))["code"],
-            12204);
-  EXPECT_EQ(Call("/crewers/sendcertificateemail",
-                 Body({{"email", "ana"}, {"firstName", "Ana"}, {"crid", crid_}, {"gameID", "all"}}))["code"],
-            12203);
+    const std::string ok =
+        Body({{"email", "ana@example.com"}, {"firstName", "Ana"}, {"crid", crid_}, {"gameID", "all"}});
+    EXPECT_EQ(Call("/crewers/sendcertificateemail", ok)["code"], 12200);
+    EXPECT_EQ(db_->CountCertificateMails(crid_), 1);
+    EXPECT_EQ(
+        Call("/crewers/sendcertificateemail",
+             Body({{"email", "ana@example.com"}, {"firstName", "Ana"}, {"crid", "nobody"}, {"gameID", "all"}}))["code"],
+        12204);
+    EXPECT_EQ(Call("/crewers/sendcertificateemail",
+                   Body({{"email", "ana"}, {"firstName", "Ana"}, {"crid", crid_}, {"gameID", "all"}}))["code"],
+              12203);
 }
 
 TEST_F(DevServerTest, GeocodingFormAnswersFromItsPlaces) {
-  db_->AddPlace({40.4168, -3.7038, "28013", "Madrid", "Spain"});
-  auto get = [&](const std::string& query) {
-    auto result = client_->Get(("/maps/api/geocode/json?" + query).c_str());
-    EXPECT_TRUE(result);
-    return result ? Json::parse(result->body, nullptr, false) : Json();
-  };
-  const std::string key = std::string("&key=") + kDevelopmentGeocodeKey;
-  Json found = get("latlng=40.4170,-3.7040" + key);
-  EXPECT_EQ(found["status"], "OK");
-  ASSERT_EQ(found["results"].size(), 1u);
-  bool sawPostalCode = false;
-  for (const Json& component : found["results"][0]["address_components"]) {
-    if (component["types"][0] == "postal_code") {
-      sawPostalCode = true;
-      EXPECT_EQ(component["long_name"], "28013");
+    db_->AddPlace({40.4168, -3.7038, "28013", "Madrid", "Spain"});
+    auto get = [&](const std::string& query) {
+        auto result = client_->Get(("/maps/api/geocode/json?" + query).c_str());
+        EXPECT_TRUE(result);
+        return result ? Json::parse(result->body, nullptr, false) : Json();
+    };
+    const std::string key = std::string("&key=") + kDevelopmentGeocodeKey;
+    Json found = get("latlng=40.4170,-3.7040" + key);
+    EXPECT_EQ(found["status"], "OK");
+    ASSERT_EQ(found["results"].size(), 1u);
+    bool sawPostalCode = false;
+    for (const Json& component : found["results"][0]["address_components"]) {
+        if (component["types"][0] == "postal_code") {
+            sawPostalCode = true;
+            EXPECT_EQ(component["long_name"], "28013");
+        }
     }
-  }
-  EXPECT_TRUE(sawPostalCode);
-  EXPECT_EQ(get("latlng=10,10" + key)["status"], "ZERO_RESULTS");
-  EXPECT_EQ(get("latlng=garbage" + key)["status"], "INVALID_REQUEST");
-  EXPECT_EQ(get("latlng=40.4170,-3.7040&key=wrong")["status"], "REQUEST_DENIED");
-  EXPECT_TRUE(get("latlng=40.4170,-3.7040&key=wrong")["results"].empty());
+    EXPECT_TRUE(sawPostalCode);
+    EXPECT_EQ(get("latlng=10,10" + key)["status"], "ZERO_RESULTS");
+    EXPECT_EQ(get("latlng=garbage" + key)["status"], "INVALID_REQUEST");
+    EXPECT_EQ(get("latlng=40.4170,-3.7040&key=wrong")["status"], "REQUEST_DENIED");
+    EXPECT_TRUE(get("latlng=40.4170,-3.7040&key=wrong")["results"].empty());
 }
 
 TEST(PasswordHash, SaltedAndVerifiedInConstantForm) {
-  const std::string a = HashPassword("hunter2", 1000);
-  const std::string b = HashPassword("hunter2", 1000);
-  EXPECT_NE(a, b);  // fresh salt each time
-  EXPECT_EQ(a.rfind("pbkdf2-sha256$1000$", 0), 0u);
-  EXPECT_TRUE(VerifyPassword("hunter2", a));
-  EXPECT_FALSE(VerifyPassword("hunter3", a));
-  for (const char* broken : {"", "pbkdf2-sha256$", "pbkdf2-sha256$0$00$00", "md5$1$ab$cd",
-                             "pbkdf2-sha256$1000$zz$00", "pbkdf2-sha256$99999999999$00$00"}) {
-    EXPECT_FALSE(VerifyPassword("hunter2", broken)) << broken;
-  }
+    const std::string a = HashPassword("hunter2", 1000);
+    const std::string b = HashPassword("hunter2", 1000);
+    EXPECT_NE(a, b);  // fresh salt each time
+    EXPECT_EQ(a.rfind("pbkdf2-sha256$1000$", 0), 0u);
+    EXPECT_TRUE(VerifyPassword("hunter2", a));
+    EXPECT_FALSE(VerifyPassword("hunter3", a));
+    for (const char* broken : {"", "pbkdf2-sha256$", "pbkdf2-sha256$0$00$00", "md5$1$ab$cd", "pbkdf2-sha256$1000$zz$00",
+                               "pbkdf2-sha256$99999999999$00$00"}) {
+        EXPECT_FALSE(VerifyPassword("hunter2", broken)) << broken;
+    }
 }
 
 }  // namespace

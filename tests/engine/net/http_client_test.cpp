@@ -18,225 +18,218 @@ using testing_support::LocalHttpServer;
 
 // Polls the way the main loop does, a frame at a time, until the request is done.
 bool PollUntilDone(HttpClient& client, const HttpRequestPtr& request) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!request->IsDone() && std::chrono::steady_clock::now() < deadline) {
-    client.Poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return request->IsDone();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return request->IsDone();
 }
 
 std::string MakePng(int width, int height, const std::vector<unsigned char>& rgba) {
-  std::string png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                   static_cast<std::size_t>(size));
-      },
-      &png, width, height, 4, rgba.data(), width * 4);
-  return png;
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &png, width, height, 4, rgba.data(), width * 4);
+    return png;
 }
 
 class HttpClientTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_.server().Get("/hello", [](const httplib::Request&, httplib::Response& response) {
-      response.set_header("X-Crew", "digger");
-      response.set_content("hello there", "text/plain");
-    });
-    server_.server().Post("/echo", [this](const httplib::Request& request,
-                                          httplib::Response& response) {
-      std::lock_guard<std::mutex> guard(seenLock_);
-      seenHeaders_ = request.headers;
-      seenBody_ = request.body;
-      response.set_content(request.body, "application/json");
-    });
-    server_.server().Get("/fail", [](const httplib::Request&, httplib::Response& response) {
-      response.status = 500;
-      response.set_content("{\"code\":1}", "application/json");
-    });
-    server_.server().Get("/picture", [](const httplib::Request&, httplib::Response& response) {
-      const std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 128,
-                                               0,   0, 255, 255, 10, 20, 30, 40,
-                                               1,   2, 3,   4,   5,  6,  7,  8};
-      response.set_content(MakePng(2, 3, rgba), "image/png");
-    });
-    server_.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-      std::unique_lock<std::mutex> guard(releaseLock_);
-      releaseSignal_.wait_for(guard, std::chrono::seconds(10), [this] { return released_; });
-      response.set_content("late", "text/plain");
-    });
-    ASSERT_TRUE(server_.Start());
-  }
-
-  void TearDown() override {
-    {
-      std::lock_guard<std::mutex> guard(releaseLock_);
-      released_ = true;
+protected:
+    void SetUp() override {
+        server_.server().Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Crew", "digger");
+            response.set_content("hello there", "text/plain");
+        });
+        server_.server().Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard<std::mutex> guard(seenLock_);
+            seenHeaders_ = request.headers;
+            seenBody_ = request.body;
+            response.set_content(request.body, "application/json");
+        });
+        server_.server().Get("/fail", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+            response.set_content("{\"code\":1}", "application/json");
+        });
+        server_.server().Get("/picture", [](const httplib::Request&, httplib::Response& response) {
+            const std::vector<unsigned char> rgba = {255, 0,  0,  255, 0, 255, 0, 128, 0, 0, 255, 255,
+                                                     10,  20, 30, 40,  1, 2,   3, 4,   5, 6, 7,   8};
+            response.set_content(MakePng(2, 3, rgba), "image/png");
+        });
+        server_.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock<std::mutex> guard(releaseLock_);
+            releaseSignal_.wait_for(guard, std::chrono::seconds(10), [this] { return released_; });
+            response.set_content("late", "text/plain");
+        });
+        ASSERT_TRUE(server_.Start());
     }
-    releaseSignal_.notify_all();
-  }
 
-  LocalHttpServer server_;  // stops after the client has closed its kept-alive connections
-  HttpClient client_;
-  std::mutex seenLock_;
-  httplib::Headers seenHeaders_;
-  std::string seenBody_;
-  std::mutex releaseLock_;
-  std::condition_variable releaseSignal_;
-  bool released_ = false;
+    void TearDown() override {
+        {
+            std::lock_guard<std::mutex> guard(releaseLock_);
+            released_ = true;
+        }
+        releaseSignal_.notify_all();
+    }
+
+    LocalHttpServer server_;  // stops after the client has closed its kept-alive connections
+    HttpClient client_;
+    std::mutex seenLock_;
+    httplib::Headers seenHeaders_;
+    std::string seenBody_;
+    std::mutex releaseLock_;
+    std::condition_variable releaseSignal_;
+    bool released_ = false;
 };
 
 TEST_F(HttpClientTest, GetDeliversStatusHeadersAndBody) {
-  HttpRequestPtr request = client_.Get(server_.Url("/hello"));
-  EXPECT_FALSE(request->IsDone());
-  ASSERT_TRUE(PollUntilDone(client_, request));
-  EXPECT_EQ(request->State(), HttpState::Done);
-  EXPECT_FALSE(request->HasError()) << request->Error();
-  EXPECT_EQ(request->StatusCode(), 200);
-  EXPECT_EQ(request->Headers().at("STATUS"), "HTTP/1.1 200 OK");
-  EXPECT_EQ(request->Headers().at("X-Crew"), "digger");
-  EXPECT_EQ(request->Text(), "hello there");
-  EXPECT_EQ(client_.InFlightCount(), 0u);
+    HttpRequestPtr request = client_.Get(server_.Url("/hello"));
+    EXPECT_FALSE(request->IsDone());
+    ASSERT_TRUE(PollUntilDone(client_, request));
+    EXPECT_EQ(request->State(), HttpState::Done);
+    EXPECT_FALSE(request->HasError()) << request->Error();
+    EXPECT_EQ(request->StatusCode(), 200);
+    EXPECT_EQ(request->Headers().at("STATUS"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(request->Headers().at("X-Crew"), "digger");
+    EXPECT_EQ(request->Text(), "hello there");
+    EXPECT_EQ(client_.InFlightCount(), 0u);
 }
 
 TEST_F(HttpClientTest, PostSendsBodyAndHeadersWithoutWaitingForContinue) {
-  const std::string body(4000, 'x');  // large enough that curl would otherwise ask to continue
-  HttpRequestPtr request = client_.Post(server_.Url("/echo"), body,
-                                        {{"Content-Type", "application/json"}, {"x-api-key", "k1"}});
-  ASSERT_TRUE(PollUntilDone(client_, request));
-  EXPECT_EQ(request->StatusCode(), 200);
-  EXPECT_EQ(request->Text(), body);
-  std::lock_guard<std::mutex> guard(seenLock_);
-  EXPECT_EQ(seenBody_, body);
-  EXPECT_EQ(seenHeaders_.find("Content-Type")->second, "application/json");
-  EXPECT_EQ(seenHeaders_.find("x-api-key")->second, "k1");
-  EXPECT_EQ(seenHeaders_.count("Expect"), 0u);
+    const std::string body(4000, 'x');  // large enough that curl would otherwise ask to continue
+    HttpRequestPtr request =
+        client_.Post(server_.Url("/echo"), body, {{"Content-Type", "application/json"}, {"x-api-key", "k1"}});
+    ASSERT_TRUE(PollUntilDone(client_, request));
+    EXPECT_EQ(request->StatusCode(), 200);
+    EXPECT_EQ(request->Text(), body);
+    std::lock_guard<std::mutex> guard(seenLock_);
+    EXPECT_EQ(seenBody_, body);
+    EXPECT_EQ(seenHeaders_.find("Content-Type")->second, "application/json");
+    EXPECT_EQ(seenHeaders_.find("x-api-key")->second, "k1");
+    EXPECT_EQ(seenHeaders_.count("Expect"), 0u);
 }
 
 TEST_F(HttpClientTest, ErrorStatusIsAReplyWithAnError) {
-  HttpRequestPtr request = client_.Get(server_.Url("/fail"));
-  ASSERT_TRUE(PollUntilDone(client_, request));
-  EXPECT_EQ(request->State(), HttpState::Done);
-  EXPECT_EQ(request->StatusCode(), 500);
-  EXPECT_TRUE(request->HasError());
-  EXPECT_EQ(request->Error(), "HTTP/1.1 500 Internal Server Error");
-  EXPECT_EQ(request->Headers().at("STATUS"), "HTTP/1.1 500 Internal Server Error");
-  EXPECT_EQ(request->Text(), "{\"code\":1}");
+    HttpRequestPtr request = client_.Get(server_.Url("/fail"));
+    ASSERT_TRUE(PollUntilDone(client_, request));
+    EXPECT_EQ(request->State(), HttpState::Done);
+    EXPECT_EQ(request->StatusCode(), 500);
+    EXPECT_TRUE(request->HasError());
+    EXPECT_EQ(request->Error(), "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(request->Headers().at("STATUS"), "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(request->Text(), "{\"code\":1}");
 }
 
 TEST_F(HttpClientTest, ClosedPortFailsWithoutStatus) {
-  const std::string url = server_.Url("/hello");
-  server_.Stop();
-  HttpRequestPtr request = client_.Get(url);
-  ASSERT_TRUE(PollUntilDone(client_, request));
-  EXPECT_EQ(request->State(), HttpState::Failed);
-  EXPECT_TRUE(request->HasError());
-  EXPECT_FALSE(request->Error().empty());
-  EXPECT_EQ(request->StatusCode(), 0);
-  EXPECT_TRUE(request->Headers().empty());
+    const std::string url = server_.Url("/hello");
+    server_.Stop();
+    HttpRequestPtr request = client_.Get(url);
+    ASSERT_TRUE(PollUntilDone(client_, request));
+    EXPECT_EQ(request->State(), HttpState::Failed);
+    EXPECT_TRUE(request->HasError());
+    EXPECT_FALSE(request->Error().empty());
+    EXPECT_EQ(request->StatusCode(), 0);
+    EXPECT_TRUE(request->Headers().empty());
 }
 
 TEST_F(HttpClientTest, CancelStopsARequestInFlight) {
-  HttpRequestPtr request = client_.Get(server_.Url("/slow"));
-  for (int frame = 0; frame < 20; ++frame) {
-    client_.Poll();  // returns although the server holds its reply back
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_FALSE(request->IsDone());
-  request->Cancel();
-  EXPECT_EQ(request->State(), HttpState::Cancelled);
-  EXPECT_EQ(client_.InFlightCount(), 0u);
-  TearDown();  // let the server answer; the answer must go nowhere
-  client_.Poll();
-  EXPECT_EQ(request->State(), HttpState::Cancelled);
-  EXPECT_TRUE(request->Text().empty());
+    HttpRequestPtr request = client_.Get(server_.Url("/slow"));
+    for (int frame = 0; frame < 20; ++frame) {
+        client_.Poll();  // returns although the server holds its reply back
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(request->IsDone());
+    request->Cancel();
+    EXPECT_EQ(request->State(), HttpState::Cancelled);
+    EXPECT_EQ(client_.InFlightCount(), 0u);
+    TearDown();  // let the server answer; the answer must go nowhere
+    client_.Poll();
+    EXPECT_EQ(request->State(), HttpState::Cancelled);
+    EXPECT_TRUE(request->Text().empty());
 }
 
 TEST_F(HttpClientTest, PictureIsDecodedToRgba) {
-  HttpRequestPtr request = client_.GetPicture(server_.Url("/picture"));
-  ASSERT_TRUE(PollUntilDone(client_, request));
-  ASSERT_FALSE(request->HasError()) << request->Error();
-  const RgbaImage* picture = request->Picture();
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->width, 2);
-  EXPECT_EQ(picture->height, 3);
-  ASSERT_EQ(picture->pixels.size(), 24u);
-  EXPECT_EQ(picture->pixels[4], 0);
-  EXPECT_EQ(picture->pixels[5], 255);
-  EXPECT_EQ(picture->pixels[7], 128);
-  EXPECT_EQ(picture->pixels[23], 8);
+    HttpRequestPtr request = client_.GetPicture(server_.Url("/picture"));
+    ASSERT_TRUE(PollUntilDone(client_, request));
+    ASSERT_FALSE(request->HasError()) << request->Error();
+    const RgbaImage* picture = request->Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 2);
+    EXPECT_EQ(picture->height, 3);
+    ASSERT_EQ(picture->pixels.size(), 24u);
+    EXPECT_EQ(picture->pixels[4], 0);
+    EXPECT_EQ(picture->pixels[5], 255);
+    EXPECT_EQ(picture->pixels[7], 128);
+    EXPECT_EQ(picture->pixels[23], 8);
 }
 
 TEST_F(HttpClientTest, BodyThatIsNoPictureIsAnError) {
-  HttpRequestDesc desc{.url = server_.Url("/hello"), .decodePicture = true};
-  HttpRequestPtr request = client_.Send(desc);
-  ASSERT_TRUE(PollUntilDone(client_, request));
-  EXPECT_EQ(request->StatusCode(), 200);
-  EXPECT_TRUE(request->HasError());
-  EXPECT_NE(request->Error().find("cannot decode picture"), std::string::npos) << request->Error();
-  EXPECT_EQ(request->Picture(), nullptr);
+    HttpRequestDesc desc{.url = server_.Url("/hello"), .decodePicture = true};
+    HttpRequestPtr request = client_.Send(desc);
+    ASSERT_TRUE(PollUntilDone(client_, request));
+    EXPECT_EQ(request->StatusCode(), 200);
+    EXPECT_TRUE(request->HasError());
+    EXPECT_NE(request->Error().find("cannot decode picture"), std::string::npos) << request->Error();
+    EXPECT_EQ(request->Picture(), nullptr);
 }
 
 TEST_F(HttpClientTest, ReplyOverTheSizeLimitFails) {
-  HttpRequestPtr request = client_.Send({.url = server_.Url("/hello"), .maxReplyBytes = 4});
-  ASSERT_TRUE(PollUntilDone(client_, request));
-  EXPECT_EQ(request->State(), HttpState::Failed);
-  EXPECT_EQ(request->Error(), "reply larger than 4 bytes");
+    HttpRequestPtr request = client_.Send({.url = server_.Url("/hello"), .maxReplyBytes = 4});
+    ASSERT_TRUE(PollUntilDone(client_, request));
+    EXPECT_EQ(request->State(), HttpState::Failed);
+    EXPECT_EQ(request->Error(), "reply larger than 4 bytes");
 }
 
 TEST(HttpClientRefusal, RefusedRequestsFailAtOnce) {
-  HttpClient client;
-  struct Case {
-    HttpRequestDesc desc;
-    std::string errorPart;
-  };
-  const Case cases[] = {
-      {{.url = "http://example.com/crewers/login"}, "refused plain http to example.com"},
-      {{.url = "http://10.1.2.3/"}, "refused plain http"},
-      {{.url = "ftp://127.0.0.1/file"}, "scheme \"ftp\""},
-      {{.url = "not a url"}, "malformed URL"},
-      {{.url = "https://127.0.0.1/", .headers = {{"X-Bad", "a\r\nInjected: yes"}}},
-       "refused request header \"X-Bad\""},
-      {{.url = "https://127.0.0.1/", .headers = {{"Bad:Name", "v"}}}, "refused request header"},
-  };
-  for (const Case& c : cases) {
-    HttpRequestPtr request = client.Send(c.desc);
-    EXPECT_EQ(request->State(), HttpState::Failed) << c.desc.url;
-    EXPECT_NE(request->Error().find(c.errorPart), std::string::npos)
-        << c.desc.url << ": " << request->Error();
-  }
-  EXPECT_EQ(client.InFlightCount(), 0u);
+    HttpClient client;
+    struct Case {
+        HttpRequestDesc desc;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {{.url = "http://example.com/crewers/login"}, "refused plain http to example.com"},
+        {{.url = "http://10.1.2.3/"}, "refused plain http"},
+        {{.url = "ftp://127.0.0.1/file"}, "scheme \"ftp\""},
+        {{.url = "not a url"}, "malformed URL"},
+        {{.url = "https://127.0.0.1/", .headers = {{"X-Bad", "a\r\nInjected: yes"}}},
+         "refused request header \"X-Bad\""},
+        {{.url = "https://127.0.0.1/", .headers = {{"Bad:Name", "v"}}}, "refused request header"},
+    };
+    for (const Case& c : cases) {
+        HttpRequestPtr request = client.Send(c.desc);
+        EXPECT_EQ(request->State(), HttpState::Failed) << c.desc.url;
+        EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << c.desc.url << ": " << request->Error();
+    }
+    EXPECT_EQ(client.InFlightCount(), 0u);
 }
 
 TEST(HttpClientRefusal, HttpsToLoopbackVerifiesThePeer) {
-  // A plain-http server answering a TLS handshake: the request must fail, never fall back.
-  LocalHttpServer server;
-  server.server().Get("/", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("plain", "text/plain");
-  });
-  ASSERT_TRUE(server.Start());
-  HttpClient client;
-  HttpRequestPtr request =
-      client.Get("https://127.0.0.1:" + std::to_string(server.port()) + "/");
-  ASSERT_TRUE(PollUntilDone(client, request));
-  EXPECT_EQ(request->State(), HttpState::Failed);
-  EXPECT_TRUE(request->Text().empty());
+    // A plain-http server answering a TLS handshake: the request must fail, never fall back.
+    LocalHttpServer server;
+    server.server().Get(
+        "/", [](const httplib::Request&, httplib::Response& response) { response.set_content("plain", "text/plain"); });
+    ASSERT_TRUE(server.Start());
+    HttpClient client;
+    HttpRequestPtr request = client.Get("https://127.0.0.1:" + std::to_string(server.port()) + "/");
+    ASSERT_TRUE(PollUntilDone(client, request));
+    EXPECT_EQ(request->State(), HttpState::Failed);
+    EXPECT_TRUE(request->Text().empty());
 }
 
 TEST(HttpClientLifetime, DestroyingTheClientCancelsWhatIsInFlight) {
-  LocalHttpServer server;
-  server.server().Get("/", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("ok", "text/plain");
-  });
-  ASSERT_TRUE(server.Start());
-  HttpRequestPtr request;
-  {
-    HttpClient client;
-    request = client.Get(server.Url("/"));
-  }
-  EXPECT_EQ(request->State(), HttpState::Cancelled);
-  request->Cancel();  // harmless once the client is gone
+    LocalHttpServer server;
+    server.server().Get(
+        "/", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
+    ASSERT_TRUE(server.Start());
+    HttpRequestPtr request;
+    {
+        HttpClient client;
+        request = client.Get(server.Url("/"));
+    }
+    EXPECT_EQ(request->State(), HttpState::Cancelled);
+    request->Cancel();  // harmless once the client is gone
 }
 
 }  // namespace

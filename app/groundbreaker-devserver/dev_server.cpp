@@ -1,0 +1,544 @@
+// The stand-in backend's request handling. Every /crewers/ call is a POST with a JSON object body
+// and an "x-api-key" header, answered with status 200 and {"code": N, "message": TEXT[, "data": ...]};
+// the codes are those the game's client knows. A missing or wrong key gets status 403 and no code.
+// Bodies that are not JSON objects, or lack a member, get the call's "Missing required arguments"
+// code. Handlers hold one lock around the database, so calls are served one after the other.
+
+#include "app/groundbreaker-devserver/dev_server.h"
+
+#include <httplib.h>
+#include <openssl/crypto.h>
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/groundbreaker-devserver/password_hash.h"
+
+namespace devserver {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Result codes by call.
+namespace code {
+constexpr int kLoginOk = 10500, kLoginMissing = 10501, kLoginDatabase = 10502, kLoginBadEmail = 10503,
+              kLoginBadPassword = 10504;
+constexpr int kProfileOk = 10600, kProfileMissing = 10601, kProfileDatabase = 10602, kProfileBadToken = 10603,
+              kProfileNotFound = 10604;
+constexpr int kRegisterOk = 10700, kRegisterMissing = 10701, kRegisterDatabase = 10702, kRegisterBadToken = 10703,
+              kRegisterNoGame = 10704, kRegisterAlready = 10705;
+constexpr int kEventOk = 10800, kEventMissing = 10801, kEventInvalid = 10802, kEventDatabase = 10803,
+              kEventBadToken = 10804, kEventNotRegistered = 10805, kEventNoSchemas = 10806, kEventBadEvents = 10807;
+constexpr int kRefreshOk = 10900, kRefreshMissing = 10901, kRefreshDatabase = 10902, kRefreshBadAccess = 10903,
+              kRefreshBadRefresh = 10904;
+constexpr int kMailOk = 12200, kMailMissing = 12201, kMailDatabase = 12202, kMailBadEmail = 12203,
+              kMailNoCrewer = 12204;
+constexpr int kAdOk = 12300, kAdMissing = 12301, kAdDatabase = 12302, kAdNotFound = 12304;
+}  // namespace code
+
+const char* MessageFor(int value) {
+    switch (value) {
+        case code::kLoginOk:
+            return "Log in Successful";
+        case code::kLoginMissing:
+        case code::kProfileMissing:
+        case code::kRegisterMissing:
+        case code::kEventMissing:
+        case code::kRefreshMissing:
+        case code::kMailMissing:
+        case code::kAdMissing:
+            return "Missing required arguments";
+        case code::kLoginDatabase:
+        case code::kProfileDatabase:
+        case code::kRegisterDatabase:
+        case code::kEventDatabase:
+        case code::kRefreshDatabase:
+        case code::kMailDatabase:
+        case code::kAdDatabase:
+            return "Database error";
+        case code::kLoginBadEmail:
+        case code::kMailBadEmail:
+            return "Invalid email address";
+        case code::kLoginBadPassword:
+            return "Invalid password";
+        case code::kProfileOk:
+            return "Get profile successful";
+        case code::kProfileBadToken:
+        case code::kRegisterBadToken:
+        case code::kEventBadToken:
+        case code::kRefreshBadAccess:
+            return "Invalid access token";
+        case code::kProfileNotFound:
+            return "Profile not found";
+        case code::kRegisterOk:
+            return "Register game successful";
+        case code::kRegisterNoGame:
+            return "Game not found";
+        case code::kRegisterAlready:
+            return "Game already registered";
+        case code::kEventOk:
+            return "Event send successful";
+        case code::kEventInvalid:
+            return "Invalid arguments";
+        case code::kEventNotRegistered:
+            return "Game not registered";
+        case code::kEventNoSchemas:
+            return "No game event schemas";
+        case code::kEventBadEvents:
+            return "Invalid game events";
+        case code::kRefreshOk:
+            return "Token refresh successful";
+        case code::kRefreshBadRefresh:
+            return "Invalid refresh token";
+        case code::kMailOk:
+            return "Certificate email sent";
+        case code::kMailNoCrewer:
+            return "Crewer not found";
+        case code::kAdOk:
+            return "Ad found";
+        case code::kAdNotFound:
+            return "Ad not found";
+        default:
+            return "Unknown";
+    }
+}
+
+Json Result(int value) {
+    Json reply;
+    reply["code"] = value;
+    reply["message"] = MessageFor(value);
+    return reply;
+}
+
+Json Result(int value, Json data) {
+    Json reply = Result(value);
+    reply["data"] = std::move(data);
+    return reply;
+}
+
+std::string IsoTime(std::int64_t unixSeconds) {
+    const std::time_t time = static_cast<std::time_t>(unixSeconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+// The body as a JSON object whose listed members are all non-empty strings; none otherwise.
+std::optional<Json> ReadArguments(const std::string& body, std::initializer_list<const char*> members) {
+    Json parsed = Json::parse(body, nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
+    for (const char* member : members) {
+        auto found = parsed.find(member);
+        if (found == parsed.end() || !found->is_string() || found->get_ref<const std::string&>().empty()) {
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+std::string Str(const Json& object, const char* member) { return object.at(member).get<std::string>(); }
+
+bool LooksLikeEmail(const std::string& email) {
+    const std::size_t at = email.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < email.size() && email.find('@', at + 1) == std::string::npos &&
+           email.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+// A 64x64 medal: a filled disc with a darker ring, coloured by name.
+std::string MakePicturePng(const std::string& name) {
+    struct Rgb {
+        unsigned char r, g, b;
+    };
+    Rgb colour{90, 140, 220};
+    if (name.find("bronze") != std::string::npos)
+        colour = {205, 127, 50};
+    else if (name.find("silver") != std::string::npos)
+        colour = {192, 192, 200};
+    else if (name.find("gold") != std::string::npos)
+        colour = {240, 200, 40};
+    else {
+        const std::size_t hash = std::hash<std::string>{}(name);
+        colour = {static_cast<unsigned char>(64 + hash % 160), static_cast<unsigned char>(64 + (hash >> 8) % 160),
+                  static_cast<unsigned char>(64 + (hash >> 16) % 160)};
+    }
+    constexpr int kSize = 64;
+    std::vector<unsigned char> pixels(kSize * kSize * 4, 0);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const double dx = x + 0.5 - kSize / 2.0;
+            const double dy = y + 0.5 - kSize / 2.0;
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            unsigned char* p = &pixels[static_cast<std::size_t>((y * kSize + x) * 4)];
+            if (distance > kSize / 2.0 - 1) continue;
+            const bool ring = distance > kSize / 2.0 - 6;
+            p[0] = ring ? colour.r * 3 / 4 : colour.r;
+            p[1] = ring ? colour.g * 3 / 4 : colour.g;
+            p[2] = ring ? colour.b * 3 / 4 : colour.b;
+            p[3] = 255;
+        }
+    }
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &png, kSize, kSize, 4, pixels.data(), kSize * 4);
+    return png;
+}
+
+}  // namespace
+
+struct DevServer::Impl {
+    DevDatabase& db;
+    DevServerSettings settings;
+    httplib::Server http;
+    std::mutex lock;
+    int port = -1;
+
+    Impl(DevDatabase& database, DevServerSettings s) : db(database), settings(std::move(s)) {}
+
+    std::int64_t Now() const {
+        if (settings.now) return settings.now();
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    bool KeyMatches(const std::string& given, const std::string& expected) const {
+        return !expected.empty() && given.size() == expected.size() &&
+               CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+    }
+
+    // The signed-in player of a live access token.
+    std::optional<Session> LiveSession(const std::string& accessToken) {
+        auto session = db.FindSessionByAccessToken(accessToken);
+        if (!session || session->accessExpires <= Now()) return std::nullopt;
+        return session;
+    }
+
+    Json Login(const std::string& body) {
+        auto args = ReadArguments(body, {"email", "password"});
+        if (!args) return Result(code::kLoginMissing);
+        try {
+            const std::string email = Str(*args, "email");
+            if (!LooksLikeEmail(email)) return Result(code::kLoginBadEmail);
+            auto account = db.FindAccountByEmail(email);
+            if (!account) return Result(code::kLoginBadEmail);
+            if (!VerifyPassword(Str(*args, "password"), account->passwordHash)) {
+                return Result(code::kLoginBadPassword);
+            }
+            const IssuedTokens tokens = db.CreateSession(account->crid, Now(), settings.accessTtl, settings.refreshTtl);
+            Json data;
+            data["accessToken"] = tokens.accessToken;
+            data["expireDate"] = IsoTime(tokens.accessExpires);
+            data["refreshToken"] = tokens.refreshToken;
+            data["refreshTokenExpireDate"] = IsoTime(tokens.refreshExpires);
+            return Result(code::kLoginOk, std::move(data));
+        } catch (const DatabaseError&) {
+            return Result(code::kLoginDatabase);
+        }
+    }
+
+    Json GetProfile(const std::string& body) {
+        auto args = ReadArguments(body, {"accessToken"});
+        if (!args) return Result(code::kProfileMissing);
+        try {
+            auto session = LiveSession(Str(*args, "accessToken"));
+            if (!session) return Result(code::kProfileBadToken);
+            auto account = db.FindAccountByCrid(session->crid);
+            if (!account) return Result(code::kProfileNotFound);
+            Json data;
+            data["email"] = account->email;
+            data["firstName"] = account->firstName;
+            data["lastName"] = account->lastName;
+            data["zipCode"] = account->zipCode;
+            data["crid"] = account->crid;
+            return Result(code::kProfileOk, std::move(data));
+        } catch (const DatabaseError&) {
+            return Result(code::kProfileDatabase);
+        }
+    }
+
+    Json RegisterGame(const std::string& body) {
+        auto args = ReadArguments(body, {"accessToken", "game"});
+        if (!args) return Result(code::kRegisterMissing);
+        try {
+            auto session = LiveSession(Str(*args, "accessToken"));
+            if (!session) return Result(code::kRegisterBadToken);
+            const std::string game = Str(*args, "game");
+            if (!db.GameExists(game)) return Result(code::kRegisterNoGame);
+            if (db.IsRegistered(session->crid, game)) return Result(code::kRegisterAlready);
+            db.Register(session->crid, game, Now());
+            return Result(code::kRegisterOk);
+        } catch (const DatabaseError&) {
+            return Result(code::kRegisterDatabase);
+        }
+    }
+
+    Json Event(const std::string& body) {
+        auto args = ReadArguments(body, {"accessToken", "game"});
+        if (!args || !args->contains("events")) return Result(code::kEventMissing);
+        const Json& events = (*args)["events"];
+        if (!events.is_array()) return Result(code::kEventInvalid);
+        for (const Json& item : events) {
+            if (!item.is_object() || !item.contains("event") || !item["event"].is_string() || !item.contains("data") ||
+                !item["data"].is_object()) {
+                return Result(code::kEventInvalid);
+            }
+        }
+        try {
+            auto session = LiveSession(Str(*args, "accessToken"));
+            if (!session) return Result(code::kEventBadToken);
+            const std::string game = Str(*args, "game");
+            if (!db.IsRegistered(session->crid, game)) return Result(code::kEventNotRegistered);
+            const std::vector<EventSchema> schemas = db.EventSchemas(game);
+            if (schemas.empty()) return Result(code::kEventNoSchemas);
+
+            std::vector<const EventSchema*> matched;
+            for (const Json& item : events) {
+                const std::string name = item["event"].get<std::string>();
+                const EventSchema* schema = nullptr;
+                for (const EventSchema& candidate : schemas) {
+                    if (candidate.event == name) schema = &candidate;
+                }
+                if (schema == nullptr) return Result(code::kEventBadEvents);
+                for (const std::string& member : schema->members) {
+                    if (!item["data"].contains(member)) return Result(code::kEventBadEvents);
+                }
+                matched.push_back(schema);
+            }
+
+            Json awarded = Json::array();
+            const std::int64_t now = Now();
+            db.InTransaction([&] {
+                for (std::size_t i = 0; i < events.size(); ++i) {
+                    const Json& item = events[i];
+                    const EventSchema& schema = *matched[i];
+                    db.RecordEvent(session->crid, game, schema.event, item["data"].dump(), now);
+                    if (schema.badgeKey.empty()) continue;
+                    const Json& flag = item["data"][schema.badgeMember];
+                    if (!flag.is_boolean() || !flag.get<bool>()) continue;
+                    if (!db.AwardBadge(session->crid, game, schema.badgeKey, now)) continue;
+                    auto badge = db.FindBadgeType(game, schema.badgeKey);
+                    if (!badge) continue;
+                    Json entry;
+                    entry["title"] = badge->title;
+                    entry["description"] = badge->description;
+                    entry["image"] =
+                        !badge->image.empty() && badge->image.front() == '/' ? Origin() + badge->image : badge->image;
+                    entry["title_sp"] = badge->titleSp;
+                    entry["description_sp"] = badge->descriptionSp;
+                    Json wrapper;
+                    wrapper["badge"] = std::move(entry);
+                    awarded.push_back(std::move(wrapper));
+                }
+            });
+            return Result(code::kEventOk, std::move(awarded));
+        } catch (const DatabaseError&) {
+            return Result(code::kEventDatabase);
+        }
+    }
+
+    Json RefreshToken(const std::string& body) {
+        auto args = ReadArguments(body, {"accessToken", "refreshToken"});
+        if (!args) return Result(code::kRefreshMissing);
+        try {
+            // An expired access token may be refreshed: that is what the refresh token is for.
+            auto session = db.FindSessionByAccessToken(Str(*args, "accessToken"));
+            if (!session) return Result(code::kRefreshBadAccess);
+            const std::int64_t now = Now();
+            if (session->refreshExpires <= now || !db.RefreshTokenMatches(*session, Str(*args, "refreshToken"))) {
+                return Result(code::kRefreshBadRefresh);
+            }
+            const std::int64_t expires = now + settings.accessTtl;
+            db.ExtendAccess(session->id, expires);
+            Json data;
+            data["expireDate"] = IsoTime(expires);
+            return Result(code::kRefreshOk, std::move(data));
+        } catch (const DatabaseError&) {
+            return Result(code::kRefreshDatabase);
+        }
+    }
+
+    Json GetAd(const std::string& body) {
+        auto args = ReadArguments(body, {"game", "adid"});
+        if (!args || !args->contains("zip") || !(*args)["zip"].is_string()) {
+            return Result(code::kAdMissing);
+        }
+        try {
+            auto ad = db.FindAd(Str(*args, "game"), Str(*args, "adid"), Str(*args, "zip"));
+            if (!ad) return Result(code::kAdNotFound);
+            auto absolute = [&](const std::string& url) {
+                return !url.empty() && url.front() == '/' ? Origin() + url : url;
+            };
+            Json data;
+            data["adid"] = ad->adid;
+            data["Text"] = ad->text;
+            data["SponsorURL"] = ad->sponsorUrl;
+            data["URL"] = absolute(ad->url);
+            data["URL2"] = absolute(ad->url2);
+            return Result(code::kAdOk, std::move(data));
+        } catch (const DatabaseError&) {
+            return Result(code::kAdDatabase);
+        }
+    }
+
+    Json SendCertificateEmail(const std::string& body) {
+        auto args = ReadArguments(body, {"email", "firstName", "crid", "gameID"});
+        if (!args) return Result(code::kMailMissing);
+        try {
+            const std::string email = Str(*args, "email");
+            if (!LooksLikeEmail(email)) return Result(code::kMailBadEmail);
+            if (!db.FindAccountByCrid(Str(*args, "crid"))) return Result(code::kMailNoCrewer);
+            // Nothing leaves this machine: the mail is recorded instead of sent.
+            db.RecordCertificateMail(email, Str(*args, "firstName"), Str(*args, "crid"), Str(*args, "gameID"), Now());
+            return Result(code::kMailOk);
+        } catch (const DatabaseError&) {
+            return Result(code::kMailDatabase);
+        }
+    }
+
+    // The reverse-geocoding request form: /maps/api/geocode/json?latlng=LAT,LNG&key=KEY.
+    Json Geocode(const httplib::Request& request) {
+        Json reply;
+        reply["results"] = Json::array();
+        if (!KeyMatches(request.get_param_value("key"), settings.geocodeKey)) {
+            reply["status"] = "REQUEST_DENIED";
+            reply["error_message"] = "The provided API key is invalid.";
+            return reply;
+        }
+        const std::string latlng = request.get_param_value("latlng");
+        double lat = 0;
+        double lng = 0;
+        char extra = 0;
+        if (std::sscanf(latlng.c_str(), "%lf,%lf%c", &lat, &lng, &extra) != 2 || !std::isfinite(lat) ||
+            !std::isfinite(lng) || std::fabs(lat) > 90 || std::fabs(lng) > 180) {
+            reply["status"] = "INVALID_REQUEST";
+            return reply;
+        }
+        std::optional<Place> place;
+        try {
+            place = db.NearestPlace(lat, lng, 0.25);
+        } catch (const DatabaseError&) {
+            reply["status"] = "UNKNOWN_ERROR";
+            return reply;
+        }
+        if (!place) {
+            reply["status"] = "ZERO_RESULTS";
+            return reply;
+        }
+        auto component = [](const std::string& name, std::initializer_list<const char*> types) {
+            Json c;
+            c["long_name"] = name;
+            c["short_name"] = name;
+            c["types"] = Json::array();
+            for (const char* type : types) c["types"].push_back(type);
+            return c;
+        };
+        Json result;
+        result["formatted_address"] = place->locality + ", " + place->postalCode + ", " + place->country;
+        result["geometry"]["location_type"] = "APPROXIMATE";
+        result["geometry"]["location"]["lat"] = place->lat;
+        result["geometry"]["location"]["lng"] = place->lng;
+        result["types"] = Json::array({"postal_code"});
+        result["address_components"] = Json::array({
+            component(place->locality, {"locality", "political"}),
+            component(place->postalCode, {"postal_code"}),
+            component(place->country, {"country", "political"}),
+        });
+        reply["results"].push_back(std::move(result));
+        reply["status"] = "OK";
+        return reply;
+    }
+
+    void Log(const httplib::Request& request, int status, const Json& reply) {
+        if (!settings.logRequests) return;
+        std::string line = request.method + " " + request.path + " -> " + std::to_string(status);
+        if (reply.is_object() && reply.contains("code")) line += " code " + reply["code"].dump();
+        std::cout << line << std::endl;
+    }
+
+    void Route(const char* path, Json (Impl::*handler)(const std::string&)) {
+        http.Post(path, [this, handler](const httplib::Request& request, httplib::Response& response) {
+            Json reply;
+            if (!KeyMatches(request.get_header_value("x-api-key"), settings.apiKey)) {
+                response.status = 403;
+                reply["message"] = "Forbidden";
+            } else {
+                std::lock_guard<std::mutex> guard(lock);
+                reply = (this->*handler)(request.body);
+                response.status = 200;
+            }
+            response.set_content(reply.dump(), "application/json");
+            Log(request, response.status, reply);
+        });
+    }
+};
+
+DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
+    : impl_(std::make_unique<Impl>(database, std::move(settings))) {
+    Impl& s = *impl_;
+    s.http.set_payload_max_length(1024 * 1024);
+    s.http.set_tcp_nodelay(true);
+    s.Route("/crewers/login", &Impl::Login);
+    s.Route("/crewers/getprofile", &Impl::GetProfile);
+    s.Route("/crewers/registergame", &Impl::RegisterGame);
+    s.Route("/crewers/event", &Impl::Event);
+    s.Route("/crewers/refreshtoken", &Impl::RefreshToken);
+    s.Route("/crewers/getad", &Impl::GetAd);
+    s.Route("/crewers/sendcertificateemail", &Impl::SendCertificateEmail);
+    s.http.Get("/maps/api/geocode/json", [&s](const httplib::Request& request, httplib::Response& response) {
+        Json reply;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            reply = s.Geocode(request);
+        }
+        response.status = 200;
+        response.set_content(reply.dump(), "application/json");
+        s.Log(request, response.status, reply);
+    });
+    s.http.Get(R"(/pictures/([A-Za-z0-9_-]{1,64})\.png)",
+               [&s](const httplib::Request& request, httplib::Response& response) {
+                   response.status = 200;
+                   response.set_content(MakePicturePng(request.matches[1]), "image/png");
+                   s.Log(request, response.status, Json());
+               });
+    s.http.set_exception_handler(
+        [&s](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
+            response.status = 500;
+            Json reply;
+            reply["message"] = "Internal error";
+            response.set_content(reply.dump(), "application/json");
+            s.Log(request, response.status, reply);
+        });
+}
+
+DevServer::~DevServer() { Stop(); }
+
+int DevServer::Bind(int port) {
+    if (port == 0) {
+        impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
+    } else {
+        impl_->port = impl_->http.bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (impl_->port <= 0) impl_->port = -1;
+    return impl_->port;
+}
+
+void DevServer::Run() { impl_->http.listen_after_bind(); }
+
+void DevServer::Stop() {
+    if (impl_->http.is_running()) impl_->http.stop();
+}
+
+bool DevServer::IsRunning() const { return impl_->http.is_running(); }
+
+}  // namespace devserver

@@ -1,0 +1,159 @@
+// Frame cost of the window: 5,000 dirt cubes under a shadowing sun plus the render test's UI,
+// drawn at 1280x720. Run without a display it starts itself again under xvfb-run with Mesa's
+// software renderer (LIBGL_ALWAYS_SOFTWARE=1); LP_NUM_THREADS and taskset choose the cores,
+// e.g. `LP_NUM_THREADS=2 taskset -c 0,1 render_bench`. The CPU side alone (gathering the
+// frame, building the UI) is measured headless too.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/backend/game_window.h"
+#include "engine/base/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/io/content.h"
+#include "engine/render/camera.h"
+#include "engine/render/chunk_mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/ui_mesh_builder.h"
+#include "engine/ui/ui_draw_list.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kCell = 0.3048f;
+
+// The render test scene (camera, sun, ground, UI) plus a 50 x 100 block of dirt cubes in front
+// of the camera.
+bool BuildScene() {
+    Runtime::Reset();
+    Content::Install();
+    if (!SceneManager::LoadSceneNow("RenderTest")) return false;
+    if (std::getenv("EXP_CHUNK")) {
+        static ChunkMesh chunk(50, 1, 100, kCell);
+        chunk.Fill(true);
+        auto* o = SceneObject::Create("Dirt Chunk");
+        o->transform().SetPosition({-25 * kCell, kCell * 0.5f, -3.0f});
+        o->AddComponent<MeshFilter>()->SetSharedMesh(chunk.mesh());
+        o->AddComponent<MeshRenderer>()->materialName = "Dirt";
+        return true;
+    }
+    Runtime::BeginCreationBatch();
+    auto* block = SceneObject::Create("Dirt Block");
+    block->transform().SetPosition({-25 * kCell, kCell * 0.5f, -3.0f});
+    for (int x = 0; x < 50; ++x)
+        for (int z = 0; z < 100; ++z) {
+            auto* cell = SceneObject::Create("Cell", &block->transform());
+            cell->transform().SetLocalPosition({x * kCell, 0, z * kCell});
+            cell->transform().SetLocalScale({kCell, kCell, kCell});
+            cell->AddComponent<MeshFilter>()->meshName = "cube";
+            cell->AddComponent<MeshRenderer>()->materialName = (x + z) % 7 == 0 ? "DirtDark" : "Dirt";
+        }
+    Runtime::EndCreationBatch();
+    return true;
+}
+
+void BM_WindowedFrame5000CubesAndUI(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    GameWindow window;
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.vsync = false;
+    options.openAudio = false;
+    if (!window.Open(options)) {
+        state.SkipWithError("no OpenGL 3.3 window");
+        return;
+    }
+    if (!BuildScene()) {
+        state.SkipWithError("the render test scene does not load");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) window.RunFrame();  // uploads, shader compiles, atlas
+    for (auto _ : state) window.RunFrame();
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = window.lastDrawCalls();
+    state.counters["width"] = window.pixelWidth();
+    state.counters["height"] = window.pixelHeight();
+    window.Close();
+    Runtime::Reset();
+}
+BENCHMARK(BM_WindowedFrame5000CubesAndUI)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_GatherFrame5000Cubes(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    Screen::width = 1280;
+    Screen::height = 720;
+    if (!BuildScene()) {
+        state.SkipWithError("the render test scene does not load");
+        return;
+    }
+    Runtime::Step(1.0f / 60);
+    RenderFrameBuilder builder;
+    RenderFrame frame;
+    Camera* cam = Camera::main();
+    for (auto _ : state) {
+        builder.Build(*cam, frame);
+        benchmark::DoNotOptimize(frame.opaque.data());
+    }
+    state.counters["batches"] = static_cast<double>(frame.opaque.size());
+    state.counters["visible"] = frame.visibleRenderers;
+    Runtime::Reset();
+}
+BENCHMARK(BM_GatherFrame5000Cubes)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildUIGeometry(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    Screen::width = 1280;
+    Screen::height = 720;
+    if (!BuildScene()) {
+        state.SkipWithError("the render test scene does not load");
+        return;
+    }
+    Runtime::Step(1.0f / 60);
+    UIMeshBuilder builder;
+    UIGeometry geometry;
+    for (auto _ : state) {
+        builder.Build(BuildUIDrawList(), geometry);
+        benchmark::DoNotOptimize(geometry.vertices.data());
+    }
+    state.counters["vertices"] = static_cast<double>(geometry.vertices.size());
+    Runtime::Reset();
+}
+BENCHMARK(BM_BuildUIGeometry)->Unit(benchmark::kMicrosecond);
+
+// Without a display, runs this program again under a virtual one with the software renderer.
+void EnsureDisplay(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if ((display && *display) || std::getenv("GB_RENDER_BENCH_CHILD")) return;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        return;
+    }
+    setenv("GB_RENDER_BENCH_CHILD", "1", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1280x720x24")};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    EnsureDisplay(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

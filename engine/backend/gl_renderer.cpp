@@ -1,0 +1,878 @@
+// The 3D renderer. Per camera: gather the frame (engine/render does the batching, culling and
+// ordering), upload every instance matrix of the frame into one stream buffer, draw the sun's
+// shadow map from the casters, then the sky, the opaque batches nearest first (so hidden
+// pixels are rejected before shading), the transparent renderers farthest first and the
+// particles as camera-facing quads.
+//
+// The surface shader is compiled in variants, one per set of features a batch needs (lighting,
+// shadows, a texture, fog, point lights, two sides), because a software rasteriser pays for
+// every instruction of every pixel, used or not. The sky's gradient is worked out per vertex of
+// a coarse screen grid for the same reason. Meshes and textures are uploaded on first use and
+// again when their version changes; GL objects of meshes and textures that are gone are freed
+// by CollectGarbage.
+#include "engine/backend/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/gl_program.h"
+#include "engine/base/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_frame.h"
+
+namespace engine::backend {
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr int kSkyColumns = 4, kSkyRows = 24;
+
+// Surface shader features.
+enum Feature : int {
+    kLit = 1,
+    kShadows = 2,
+    kTexture = 4,
+    kFog = 8,
+    kPoints = 16,
+    kTwoSided = 32,
+};
+
+const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform vec4 uUvScaleOffset;
+uniform float uNormalBias;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+#if defined(FOG) || defined(POINTS)
+out vec3 vWorld;
+#endif
+#ifdef LIT
+// The sun and the ambient light per vertex: faces are flat or smooth and the sun is far, so
+// only the shadow needs working out per pixel.
+out vec3 vAmbient;
+out vec3 vSun;
+#endif
+#ifdef POINTS
+out vec3 vNormal;
+#endif
+#ifdef TEXTURE
+out vec2 vUv;
+#endif
+#ifdef SHADOWS
+out vec3 vShadow;
+#endif
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vColor = aColor;
+#if defined(FOG) || defined(POINTS)
+    vWorld = world.xyz;
+#endif
+#ifdef LIT
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    vAmbient = uAmbient * (0.85 + 0.15 * n.y);
+#ifdef TWO_SIDED
+    // Either side may face the sun; the lit side is the one it shines on.
+    vSun = uSunColor * abs(dot(n, uToSun));
+#else
+    vSun = uSunColor * max(dot(n, uToSun), 0.0);
+#endif
+#endif
+#ifdef POINTS
+    vNormal = n;
+#endif
+#ifdef TEXTURE
+    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+#endif
+#ifdef SHADOWS
+    // The shadow matrix maps straight into the map's 0..1 texture space (an orthographic
+    // projection needs no divide); the push along the normal keeps lit faces off their own shadow.
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz;
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kSurfaceFragment = R"(
+in vec4 vColor;
+#if defined(FOG) || defined(POINTS)
+in vec3 vWorld;
+#endif
+#ifdef LIT
+in vec3 vAmbient;
+in vec3 vSun;
+#endif
+#ifdef POINTS
+in vec3 vNormal;
+#endif
+#ifdef TEXTURE
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+#endif
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;  // start, 1 / (end - start)
+uniform vec3 uFogColor;
+#ifdef POINTS
+uniform int uPointCount;
+uniform vec4 uPointPositionRange[4];
+uniform vec4 uPointColor[4];
+uniform vec4 uPointDirectionCos[4];
+#endif
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor;
+#ifdef TEXTURE
+    base *= texture(uTexture, vUv);
+#endif
+    vec3 color = base.rgb;
+#ifdef LIT
+#ifdef SHADOWS
+    vec3 light = vAmbient + vSun * (1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)))));
+#else
+    vec3 light = vAmbient + vSun;
+#endif
+#ifdef POINTS
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPositionRange[i].xyz - vWorld;
+        float dist = length(toLight);
+        vec3 l = toLight / max(dist, 1e-4);
+        float fall = clamp(1.0 - dist / uPointPositionRange[i].w, 0.0, 1.0);
+        float cone = 1.0;
+        if (uPointDirectionCos[i].w > -1.0) {
+            float c = dot(-l, uPointDirectionCos[i].xyz);
+            cone = smoothstep(uPointDirectionCos[i].w, mix(uPointDirectionCos[i].w, 1.0, 0.15), c);
+        }
+        light += uPointColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
+    }
+#endif
+    color *= light;
+#endif
+    color += uEmission;
+#ifdef FOG
+    color = mix(color, uFogColor, clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0));
+#endif
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// A grid over the screen; each vertex takes the gradient colour of its view direction.
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(aPosition, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    float y = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w).y;
+    vColor = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
+    gl_Position = vec4(aPosition, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = vColor * uColor * texture(uTexture, vUv); }
+)";
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+struct ParticleVertex {
+    float position[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Vector3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+struct MeshGpu {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    // The shadow pass needs positions only: indices with coincident corners welded, so a
+    // cube's shadow costs 8 vertices instead of 24.
+    GLuint shadowVao = 0, shadowEbo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    std::weak_ptr<Mesh> owner;
+    bool valid = false;
+};
+
+struct TextureGpu {
+    GLuint name = 0;
+    uint64_t version = 0;
+    std::weak_ptr<Texture> owner;
+};
+
+void DeleteMesh(MeshGpu& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteVertexArrays(1, &m.shadowVao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    glDeleteBuffers(1, &m.shadowEbo);
+}
+
+void SetBlend(MaterialBlend blend) {
+    if (blend == MaterialBlend::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    struct Surface {
+        GlProgram program;
+        // The camera pass whose frame-wide uniforms the program holds.
+        uint64_t pass = 0;
+    };
+
+    std::map<int, std::unique_ptr<Surface>> surfaces;
+    std::set<int> brokenSurfaces;
+    GlProgram depth, sky, particle;
+    GLuint skyVao = 0, skyVbo = 0;
+    GLsizei skyVertexCount = 0;
+    GLuint instanceVbo = 0;
+    GLsizeiptr instanceCapacity = 0;
+    GLuint particleVao = 0, particleVbo = 0, particleEbo = 0;
+    size_t particleQuadCapacity = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    GLuint whiteTexture = 0;
+    std::unordered_map<uint64_t, MeshGpu> meshes;
+    std::unordered_map<uint64_t, TextureGpu> textures;
+    std::set<uint64_t> badMeshes;
+    RenderFrameBuilder builder;
+    RenderFrame frame;
+    uint64_t pass = 0;
+    std::vector<Matrix4x4> instanceData;
+    std::vector<ParticleVertex> particleVertices;
+    RenderStats stats;
+
+    bool Init();
+    void Shutdown();
+    MeshGpu* Upload(const std::shared_ptr<Mesh>& mesh);
+    GLuint Texture(const std::shared_ptr<engine::Texture>& texture);
+    void BindInstances(const MeshGpu& gpu, size_t firstInstance, bool shadowPass = false);
+    void RenderCamera(const Camera& camera, int width, int height);
+    void DrawSky();
+    void DrawShadowMap(const std::vector<size_t>& shadowOffsets);
+    Surface* SurfaceFor(int features);
+    GlProgram* UseSurface(const Material& material, bool receiveShadows);
+    void DrawParticles();
+};
+
+bool GlRenderer::Impl::Init() {
+    if (!depth.Build("depth", kDepthVertex, kDepthFragment) || !sky.Build("sky", kSkyVertex, kSkyFragment) ||
+        !particle.Build("particle", kParticleVertex, kParticleFragment))
+        return false;
+    // The variants the game's scenes commonly need, so a first frame does not stall on compiles.
+    for (int features : {kLit | kShadows | kFog, kLit | kFog, int{kFog}, kLit | kShadows, int{kLit}})
+        if (!SurfaceFor(features)) return false;
+    glGenBuffers(1, &instanceVbo);
+
+    std::vector<float> grid;
+    for (int row = 0; row < kSkyRows; ++row)
+        for (int col = 0; col < kSkyColumns; ++col) {
+            const float x0 = -1.0f + 2.0f * col / kSkyColumns, x1 = -1.0f + 2.0f * (col + 1) / kSkyColumns;
+            const float y0 = -1.0f + 2.0f * row / kSkyRows, y1 = -1.0f + 2.0f * (row + 1) / kSkyRows;
+            grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+        }
+    skyVertexCount = static_cast<GLsizei>(grid.size() / 2);
+    glGenVertexArrays(1, &skyVao);
+    glGenBuffers(1, &skyVbo);
+    glBindVertexArray(skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleVbo);
+    glGenBuffers(1, &particleEbo);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Outside the map nothing is shadowed.
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Warning("Shadow map framebuffer is incomplete; shadows are off");
+        glDeleteFramebuffers(1, &shadowFbo);
+        shadowFbo = 0;
+    }
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+void GlRenderer::Impl::Shutdown() {
+    for (auto& [id, m] : meshes) DeleteMesh(m);
+    meshes.clear();
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
+    textures.clear();
+    for (auto& [features, s] : surfaces) s->program.Release();
+    surfaces.clear();
+    depth.Release();
+    sky.Release();
+    particle.Release();
+    const GLuint arrays[] = {skyVao, particleVao};
+    glDeleteVertexArrays(2, arrays);
+    const GLuint buffers[] = {skyVbo, instanceVbo, particleVbo, particleEbo};
+    glDeleteBuffers(4, buffers);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    skyVao = skyVbo = instanceVbo = particleVao = particleVbo = particleEbo = shadowFbo = shadowTexture = whiteTexture = 0;
+    instanceCapacity = 0;
+    particleQuadCapacity = 0;
+    frame = RenderFrame{};
+}
+
+MeshGpu* GlRenderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
+    MeshGpu& gpu = meshes[mesh->Id()];
+    if (gpu.vao && gpu.version == mesh->Version()) return gpu.valid ? &gpu : nullptr;
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (int i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(4 + i);
+            glVertexAttribDivisor(4 + i, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+
+        glGenVertexArrays(1, &gpu.shadowVao);
+        glGenBuffers(1, &gpu.shadowEbo);
+        glBindVertexArray(gpu.shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        for (int i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(4 + i);
+            glVertexAttribDivisor(4 + i, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.shadowEbo);
+        glBindVertexArray(0);
+    }
+    gpu.owner = mesh;
+    gpu.version = mesh->Version();
+    const std::string problem = mesh->Validate();
+    gpu.valid = problem.empty();
+    if (!gpu.valid) {
+        if (badMeshes.insert(mesh->Id()).second)
+            Log::Warning("Mesh " + (mesh->name.empty() ? std::string("(unnamed)") : mesh->name) + " is not drawn: " + problem);
+        return nullptr;
+    }
+    std::vector<MeshVertex> vertices(mesh->positions.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vector3 p = mesh->positions[i];
+        const Vector3 n = mesh->normals.empty() ? Vector3{0, 1, 0} : mesh->normals[i];
+        const Vector2 uv = mesh->uvs.empty() ? Vector2{} : mesh->uvs[i];
+        const Color c = mesh->colors.empty() ? Color::white() : mesh->colors[i];
+        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    }
+    // Each corner's first vertex stands for every vertex at the same place.
+    std::vector<uint32_t> welded(mesh->indices.size());
+    {
+        std::unordered_map<uint64_t, uint32_t> first;
+        std::vector<uint32_t> remap(mesh->positions.size());
+        for (uint32_t i = 0; i < mesh->positions.size(); ++i) {
+            const Vector3 p = mesh->positions[i];
+            uint32_t bits[3];
+            std::memcpy(bits, &p, sizeof(bits));
+            const uint64_t key = (uint64_t{bits[0]} * 0x9E3779B97F4A7C15ull) ^ (uint64_t{bits[1]} * 0xC2B2AE3D27D4EB4Full) ^
+                                 (uint64_t{bits[2]} * 0x165667B19E3779F9ull);
+            auto [it, inserted] = first.try_emplace(key, i);
+            remap[i] = !inserted && mesh->positions[it->second] == p ? it->second : i;
+        }
+        for (size_t i = 0; i < welded.size(); ++i) welded[i] = remap[mesh->indices[i]];
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(gpu.shadowVao);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(uint32_t)), welded.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    return &gpu;
+}
+
+GLuint GlRenderer::Impl::Texture(const std::shared_ptr<engine::Texture>& texture) {
+    if (!texture || texture->width() <= 0) return whiteTexture;
+    TextureGpu& gpu = textures[texture->Id()];
+    if (gpu.name && gpu.version == texture->Version()) return gpu.name;
+    if (!gpu.name) glGenTextures(1, &gpu.name);
+    gpu.owner = texture;
+    gpu.version = texture->Version();
+    glBindTexture(GL_TEXTURE_2D, gpu.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows arrive top first; the texture's v runs upwards, so the first row is v = 1.
+    std::vector<uint8_t> flipped(texture->pixels().size());
+    const size_t row = static_cast<size_t>(texture->width()) * 4;
+    for (int y = 0; y < texture->height(); ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * row],
+                    &texture->pixels()[static_cast<size_t>(texture->height() - 1 - y) * row], row);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    const bool point = texture->filter == TextureFilter::Point;
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    const GLint wrap = texture->wrap == TextureWrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return gpu.name;
+}
+
+void GlRenderer::Impl::BindInstances(const MeshGpu& gpu, size_t firstInstance, bool shadowPass) {
+    glBindVertexArray(shadowPass ? gpu.shadowVao : gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = firstInstance * sizeof(Matrix4x4);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                              reinterpret_cast<void*>(base + static_cast<size_t>(i) * 4 * sizeof(float)));
+}
+
+GlRenderer::Impl::Surface* GlRenderer::Impl::SurfaceFor(int features) {
+    if (auto it = surfaces.find(features); it != surfaces.end()) return it->second.get();
+    if (brokenSurfaces.count(features)) return nullptr;
+    auto s = std::make_unique<Surface>();
+    std::string defines = "#version 330 core\n";
+    if (features & kLit) defines += "#define LIT\n";
+    if (features & kShadows) defines += "#define SHADOWS\n";
+    if (features & kTexture) defines += "#define TEXTURE\n";
+    if (features & kFog) defines += "#define FOG\n";
+    if (features & kPoints) defines += "#define POINTS\n";
+    if (features & kTwoSided) defines += "#define TWO_SIDED\n";
+    if (!s->program.Build("surface", defines + kSurfaceVertex, defines + kSurfaceFragment)) {
+        brokenSurfaces.insert(features);
+        return nullptr;
+    }
+    return surfaces.emplace(features, std::move(s)).first->second.get();
+}
+
+GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) {
+    int features = 0;
+    if (!getenv("EXP_NOLIT") && !m.unlit) features |= kLit;
+    if (!getenv("EXP_NOSS") && !m.unlit && receiveShadows && frame.hasSun && frame.sunShadows && shadowFbo) features |= kShadows;
+    if (m.mainTexture) features |= kTexture;
+    if (!getenv("EXP_NOFOG") && frame.environment.fog) features |= kFog;
+    if (!m.unlit && !frame.pointLights.empty()) features |= kPoints;
+    if (!m.unlit && m.doubleSided) features |= kTwoSided;
+    Surface* found = SurfaceFor(features);
+    if (!found) return nullptr;
+    Surface& s = *found;
+    GlProgram& p = s.program;
+    p.Use();
+    if (s.pass != pass) {
+        // Frame-wide values, once per program per camera.
+        s.pass = pass;
+        const EnvironmentSettings& env = frame.environment;
+        // From clip space to the shadow map's 0..1 texture space.
+        Matrix4x4 toTexture = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+        p.Set("uViewProjection", frame.camera.viewProjection);
+        p.Set("uShadowMatrix", toTexture * frame.shadowViewProjection);
+        p.Set("uNormalBias", 0.04f);
+        p.Set("uShadowStrength", frame.shadowStrength);
+        p.Set("uToSun", frame.toSun);
+        p.Set("uSunColor", frame.hasSun ? Rgb(frame.sunColor) : Vector3{});
+        p.Set("uAmbient", Rgb(env.ambientLight));
+        p.Set("uCameraPosition", frame.camera.position);
+        p.Set("uFog", Vector2{env.fogStartDistance, 1.0f / std::max(env.fogEndDistance - env.fogStartDistance, 1e-3f)});
+        p.Set("uFogColor", Rgb(env.fogColor));
+        p.Set("uTexture", 0);
+        p.Set("uShadowMap", 1);
+        if (features & kPoints) {
+            Vector4 position[4], color[4], direction[4];
+            const int count = static_cast<int>(frame.pointLights.size());
+            for (int i = 0; i < count; ++i) {
+                const PointLightData& l = frame.pointLights[static_cast<size_t>(i)];
+                position[i] = {l.position.x, l.position.y, l.position.z, l.range};
+                color[i] = {l.color.r, l.color.g, l.color.b, 1};
+                direction[i] = {l.direction.x, l.direction.y, l.direction.z, l.spotCos};
+            }
+            p.Set("uPointCount", count);
+            p.SetArray("uPointPositionRange", position, count);
+            p.SetArray("uPointColor", color, count);
+            p.SetArray("uPointDirectionCos", direction, count);
+        }
+    }
+    p.Set("uColor", m.color);
+    p.Set("uEmission", Rgb(m.emission));
+    if (features & kTexture) {
+        p.Set("uUvScaleOffset", Vector4{m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y});
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Texture(m.mainTexture));
+    }
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    return &p;
+}
+
+void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Faces turned to the sun go into the map (back faces lie behind them); the offset keeps
+    // lit faces from shadowing themselves.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth.Use();
+    depth.Set("uViewProjection", frame.shadowViewProjection);
+    for (size_t i = 0; i < frame.opaque.size(); ++i) {
+        const RenderBatch& b = frame.opaque[i];
+        if (b.shadowInstances.empty()) continue;
+        MeshGpu* gpu = Upload(b.mesh);
+        if (!gpu) continue;
+        if (b.material->doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        BindInstances(*gpu, shadowOffsets[i], true);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.shadowInstances.size()));
+        ++stats.drawCalls;
+        stats.shadowCasters += static_cast<int>(b.shadowInstances.size());
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::DrawSky() {
+    const EnvironmentSettings& env = frame.environment;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    sky.Use();
+    sky.Set("uInverseViewProjection", frame.camera.viewProjection.Inverse());
+    sky.Set("uTop", Rgb(env.skyTopColor));
+    sky.Set("uHorizon", Rgb(env.skyHorizonColor));
+    sky.Set("uGround", Rgb(env.skyGroundColor));
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, skyVertexCount);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height) {
+    ++pass;
+    builder.Build(camera, frame);
+    const CameraView& view = frame.camera;
+
+    // One upload of every instance this camera draws: visible, then shadow casters, then transparent.
+    instanceData.clear();
+    std::vector<size_t> visibleOffsets(frame.opaque.size()), shadowOffsets(frame.opaque.size());
+    for (size_t i = 0; i < frame.opaque.size(); ++i) {
+        visibleOffsets[i] = instanceData.size();
+        instanceData.insert(instanceData.end(), frame.opaque[i].instances.begin(), frame.opaque[i].instances.end());
+    }
+    const bool shadows = frame.hasSun && frame.sunShadows && shadowFbo;
+    if (shadows)
+        for (size_t i = 0; i < frame.opaque.size(); ++i) {
+            shadowOffsets[i] = instanceData.size();
+            instanceData.insert(instanceData.end(), frame.opaque[i].shadowInstances.begin(),
+                                frame.opaque[i].shadowInstances.end());
+        }
+    const size_t transparentOffset = instanceData.size();
+    for (const TransparentDraw& t : frame.transparent) instanceData.push_back(t.model);
+    if (!instanceData.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(Matrix4x4));
+        // A fresh store each frame: no waiting for the rasteriser to finish with the last one.
+        if (bytes > instanceCapacity) instanceCapacity = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+    }
+
+    if (shadows && !getenv("EXP_NOSHADOW")) {
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        const GLint filter = frame.softShadows ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        DrawShadowMap(shadowOffsets);
+    }
+
+    // Viewport and clear.
+    const int vx = static_cast<int>(view.pixelRect.x), vy = static_cast<int>(view.pixelRect.y);
+    const int vw = std::min(static_cast<int>(view.pixelRect.z + 0.5f), width - vx);
+    const int vh = std::min(static_cast<int>(view.pixelRect.w + 0.5f), height - vy);
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (view.clearFlags) {
+        case CameraClearFlags::Skybox:
+            // The sky covers every pixel.
+            glClear(GL_DEPTH_BUFFER_BIT);
+            if (!getenv("EXP_NOSKY")) DrawSky();
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    // Opaque batches, nearest first.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    for (size_t i = 0; i < frame.opaque.size(); ++i) {
+        const RenderBatch& b = frame.opaque[i];
+        if (b.instances.empty() || getenv("EXP_NOOPAQUE")) continue;
+        MeshGpu* gpu = Upload(b.mesh);
+        if (!gpu || !UseSurface(*b.material, b.receiveShadows)) continue;
+        BindInstances(*gpu, visibleOffsets[i]);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(b.instances.size());
+    }
+
+    // Transparent renderers, farthest first, without writing depth.
+    if (!frame.transparent.empty()) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (size_t i = 0; i < frame.transparent.size(); ++i) {
+            const TransparentDraw& t = frame.transparent[i];
+            MeshGpu* gpu = Upload(t.mesh);
+            if (!gpu) continue;
+            SetBlend(t.material->blend);
+            if (!UseSurface(*t.material, t.receiveShadows)) continue;
+            BindInstances(*gpu, transparentOffset + i);
+            glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            ++stats.drawCalls;
+            ++stats.instances;
+        }
+    }
+    DrawParticles();
+
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderer::Impl::DrawParticles() {
+    if (frame.particles.empty()) return;
+    // Corners from the camera's right and up axes, so every quad faces the camera.
+    const Matrix4x4& v = frame.camera.view;
+    const Vector3 right{v.At(0, 0), v.At(0, 1), v.At(0, 2)}, up{v.At(1, 0), v.At(1, 1), v.At(1, 2)};
+    particleVertices.clear();
+    size_t quads = 0;
+    for (const ParticleBatch& b : frame.particles) quads += b.quads.size();
+    particleVertices.reserve(quads * 4);
+    for (const ParticleBatch& b : frame.particles)
+        for (const ParticleQuad& q : b.quads) {
+            const Vector3 r = right * (q.size * 0.5f), u = up * (q.size * 0.5f);
+            const uint8_t c[4] = {ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+            const Vector3 corners[4] = {q.center - r - u, q.center - r + u, q.center + r + u, q.center + r - u};
+            const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (int k = 0; k < 4; ++k)
+                particleVertices.push_back({{corners[k].x, corners[k].y, corners[k].z}, {uvs[k][0], uvs[k][1]}, {c[0], c[1], c[2], c[3]}});
+        }
+    glBindVertexArray(particleVao);
+    if (quads > particleQuadCapacity) {
+        particleQuadCapacity = quads + quads / 2 + 64;
+        std::vector<uint32_t> idx;
+        idx.reserve(particleQuadCapacity * 6);
+        for (uint32_t q = 0; q < particleQuadCapacity; ++q)
+            idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
+                 particleVertices.data(), GL_STREAM_DRAW);
+    particle.Use();
+    particle.Set("uViewProjection", frame.camera.viewProjection);
+    particle.Set("uTexture", 0);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    size_t first = 0;
+    for (const ParticleBatch& b : frame.particles) {
+        SetBlend(b.material->blend);
+        particle.Set("uColor", b.material->color);
+        glBindTexture(GL_TEXTURE_2D, Texture(b.material->mainTexture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads.size() * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+        first += b.quads.size();
+        ++stats.drawCalls;
+        stats.particles += static_cast<int>(b.quads.size());
+    }
+}
+
+GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init() { return impl->Init(); }
+void GlRenderer::Shutdown() { impl->Shutdown(); }
+const RenderStats& GlRenderer::stats() const { return impl->stats; }
+
+unsigned GlRenderer::TextureName(const std::shared_ptr<Texture>& texture) { return texture ? impl->Texture(texture) : 0; }
+
+void GlRenderer::RenderScene(int width, int height) {
+    impl->stats = {};
+    glViewport(0, 0, width, height);
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    if (cameras.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (Camera* camera : cameras) {
+        impl->RenderCamera(*camera, width, height);
+        ++impl->stats.cameras;
+    }
+    glViewport(0, 0, width, height);
+}
+
+void GlRenderer::CollectGarbage() {
+    for (auto it = impl->meshes.begin(); it != impl->meshes.end();) {
+        if (it->second.owner.expired()) {
+            DeleteMesh(it->second);
+            it = impl->meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = impl->textures.begin(); it != impl->textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.name);
+            it = impl->textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::backend

@@ -1,0 +1,15 @@
+#include "game/dirt/game_objective_task.h"
+
+#include "engine/core/component_registry.h"
+#include "game/scoring/task_complete_manager.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(GameObjectiveTask);
+
+void GameObjectiveTask::SetIsComplete(bool value) {
+    isComplete = value;
+    if (TaskCompleteManager* manager = TaskCompleteManager::instance()) manager->CheckTaskCompleteness();
+}
+
+}  // namespace game

@@ -1,0 +1,332 @@
+// The grid keeps the logical cells as pooled scene objects (each with its collider, so the
+// bucket's trigger finds them) while one mesh of exposed faces draws them (DirtGridRenderer).
+// A drop routine per dropped unit turns the unit into a pile cube or a refilled cell, then runs
+// the job's completion test after the dirt effect has played.
+#include "game/dirt/generate_dirt_grid.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/single_instance.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "game/dirt/dirt_cubes_object_pool.h"
+#include "game/dirt/dirt_pile_object_pool.h"
+#include "game/dirt/dirt_voxel.h"
+#include "game/dirt/job_hand_over.h"
+#include "game/dirt/original_pile.h"
+#include "game/shell/dev_mode.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(GenerateDirtGrid);
+
+GenerateDirtGrid* GenerateDirtGrid::instance() { return engine::SingleInstance<GenerateDirtGrid>::Get(); }
+
+void GenerateDirtGrid::Awake() {
+    if (!engine::SingleInstance<GenerateDirtGrid>::Claim(this)) return;
+    // The dirt bucket rides on the machine's prefab; a scene that does not name it uses its one bucket.
+    if (!bucketDigandDropController)
+        for (BucketDigAndDropController* bucket : engine::FindObjectsOfType<BucketDigAndDropController>(true))
+            if (bucket->sceneObject().activeInHierarchy()) {
+                bucketDigandDropController = bucket;
+                break;
+            }
+    if (BucketDigAndDropController* bucket = bucketDigandDropController.Get()) {
+        subscribedBucket = bucket;
+        dropSubscription = bucket->Drop.Subscribe(
+            [this](BucketDigAndDropController&, const DropEventArgs& e) { OnDrop(e); });
+    }
+    if (!setDirtVoxDiggableStates) setDirtVoxDiggableStates = sceneObject().GetComponentInChildren<SetDirtVoxDiggableStates>(true);
+}
+
+void GenerateDirtGrid::OnDestroy() {
+    if (BucketDigAndDropController* bucket = subscribedBucket.Get()) bucket->Drop.Unsubscribe(dropSubscription);
+}
+
+void GenerateDirtGrid::OnDrop(const DropEventArgs& e) { StartRoutine(RegenerateBox(e)); }
+
+void GenerateDirtGrid::Start() {
+    lowestLayer = yCount - 1;
+    startPos = start ? start->position() : transform().position();
+    if (shouldGenerateGrid) GenerateGrid();
+}
+
+void GenerateDirtGrid::GenerateGrid() {
+    DirtCubesObjectPool* pool = DirtCubesObjectPool::instance();
+    if (!pool) {
+        engine::Log::Error("GenerateDirtGrid: the scene has no DirtCubesObjectPool");
+        return;
+    }
+    SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
+    cells.reserve(cells.size() + static_cast<size_t>(xCount) * yCount * zCount);
+    for (int z = 0; z < zCount; ++z) {
+        for (int y = 0; y < yCount; ++y) {
+            for (int x = 0; x < xCount; ++x) {
+                engine::SceneObject* cell = pool->GetPooledObject(y);
+                if (!cell) {
+                    engine::Log::Error("GenerateDirtGrid: no cell for layer " + std::to_string(y) +
+                                       " (the pool needs a template per layer)");
+                    ++layoutVersion;
+                    return;
+                }
+                cell->transform().SetPosition(GridPointToWorld({static_cast<float>(x), static_cast<float>(y),
+                                                                static_cast<float>(z)}));
+                cell->SetActive(true);
+                DirtVoxel* voxel = cell->GetComponent<DirtVoxel>();
+                if (!voxel) voxel = cell->AddComponent<DirtVoxel>();
+                voxel->x = x;
+                voxel->y = y;
+                voxel->z = z;
+                voxel->Fill();
+                if (rules) rules->UpdateDirtVoxel(*voxel);
+                if (!voxel->isBedRock) dirtList.push_back(&cell->transform());
+                cells.push_back(voxel);
+                if (isBackFillLevel && y <= 1) voxel->Dig();
+            }
+        }
+    }
+    ++layoutVersion;
+}
+
+engine::Vector3 GenerateDirtGrid::GridPointToWorld(engine::Vector3 p) const {
+    return {startPos.x - oneFeetInMeters * p.x, startPos.y + oneFeetInMeters * (static_cast<float>(yCount - 1) - p.y),
+            startPos.z - oneFeetInMeters * p.z};
+}
+
+engine::Vector3 GenerateDirtGrid::WorldToGridPoint(engine::Vector3 w) const {
+    return {(startPos.x - w.x) / oneFeetInMeters, static_cast<float>(yCount - 1) - (w.y - startPos.y) / oneFeetInMeters,
+            (startPos.z - w.z) / oneFeetInMeters};
+}
+
+float GenerateDirtGrid::UltimateRoundingFunction(float amountToRound, float nearestOf, float fairness) {
+    return std::floor(amountToRound / nearestOf + fairness) * nearestOf;
+}
+
+void GenerateDirtGrid::DestroyDirt(engine::Collider& collider) {
+    if (DirtVoxel* voxel = collider.GetComponent<DirtVoxel>()) voxel->Dig();
+    UpdateScore();
+}
+
+void GenerateDirtGrid::UpdateScore() {
+    int dug = 0;
+    for (auto& cell : dirtList)
+        if (engine::Transform* t = cell.Get())
+            if (DirtVoxel* voxel = t->GetComponent<DirtVoxel>(); voxel && voxel->isDug) ++dug;
+    numberOfCubesDestroyed = dug;
+}
+
+void GenerateDirtGrid::DestroyPile(engine::Collider& collider) {
+    engine::SceneObject& cube = collider.sceneObject();
+    const bool original = cube.GetComponent<OriginalPile>() != nullptr;
+    const engine::Vector3 position = cube.transform().position();
+    cube.SetActive(false);
+    if (original) {
+        ++originalPilesDestroyed;
+        return;
+    }
+    for (auto it = pileList.begin(); it != pileList.end(); ++it) {
+        if (*it == position) {
+            pileList.erase(it);
+            break;
+        }
+    }
+    RecountTrucks();
+}
+
+engine::Vector3 GenerateDirtGrid::StackPosition(engine::Vector3 p) const {
+    constexpr float c = oneFeetInMeters;
+    const engine::Vector3 candidates[] = {
+        p + engine::Vector3(c, 0, 0),  p + engine::Vector3(-c, 0, 0), p + engine::Vector3(0, 0, c),
+        p + engine::Vector3(0, 0, -c), p + engine::Vector3(c, 0, c),  p + engine::Vector3(c, 0, -c),
+        p + engine::Vector3(-c, 0, c), p + engine::Vector3(-c, 0, -c),
+    };
+    for (const engine::Vector3& candidate : candidates) {
+        bool taken = false;
+        for (const engine::Vector3& used : pileList)
+            if (used == candidate) {
+                taken = true;
+                break;
+            }
+        if (!taken) return candidate;
+    }
+    return p + engine::Vector3(0, oneFeetInMeters * 0.5f, 0);
+}
+
+void GenerateDirtGrid::PlacePileCube(engine::Vector3 position) {
+    DirtPileObjectPool* pool = DirtPileObjectPool::instance();
+    engine::SceneObject* cube = pool ? pool->GetPooledObject() : nullptr;
+    if (!cube) {
+        engine::Log::Warning("GenerateDirtGrid: the pile pool has no free cube; the load is lost");
+        return;
+    }
+    cube->transform().SetPosition(position);
+    cube->SetActive(true);
+    pileList.push_back(position);
+    RecountTrucks();
+}
+
+void GenerateDirtGrid::MakePileCube(engine::Vector3 p) {
+    PlacePileCube({UltimateRoundingFunction(p.x, oneFeetInMeters, 0.5f), p.y,
+                   UltimateRoundingFunction(p.z, oneFeetInMeters, 0.5f)});
+}
+
+void GenerateDirtGrid::StackPileCube(engine::Vector3 hitPilePosition) { PlacePileCube(StackPosition(hitPilePosition)); }
+
+void GenerateDirtGrid::BackFill(const DirtVoxel& hit) {
+    if (lowestLayer < 0) return;
+    DirtVoxel* nearest = nullptr;
+    int nearestDistance = 0;
+    for (auto& handle : dirtList) {
+        engine::Transform* t = handle.Get();
+        DirtVoxel* voxel = t ? t->GetComponent<DirtVoxel>() : nullptr;
+        if (!voxel || voxel->y != lowestLayer || !voxel->isDug) continue;
+        const int distance = std::abs(voxel->x - hit.x) + std::abs(voxel->z - hit.z);
+        if (!nearest || distance < nearestDistance) {
+            nearest = voxel;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest) {
+        --lowestLayer;
+        return;
+    }
+    nearest->Fill();
+    --numberOfCubesDestroyed;
+}
+
+void GenerateDirtGrid::RecountTrucks() {
+    // The truck counters read the pile list from the scene's grid.
+    if (engine::Component* truck = dirtTruck.Get()) truck->ReceiveMessage("CheckNumberOfCubesInTruck");
+    if (engine::Component* truck = rockTruck.Get()) truck->ReceiveMessage("CheckNumberOfCubesInTruck");
+}
+
+engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
+    engine::Collider* hitCollider = e.Hit.collider.Get();
+    if (hitCollider && hitCollider->CompareTag("Dirt")) {
+        if (DirtVoxel* voxel = hitCollider->GetComponent<DirtVoxel>()) BackFill(*voxel);
+    } else if (hitCollider && hitCollider->CompareTag("Pile")) {
+        StackPileCube(hitCollider->transform().position());
+    } else {
+        MakePileCube(e.Hit.point + engine::Vector3(0, oneFeetInMeters * 0.5f, 0));
+    }
+
+    float effectSeconds = 0.0f;
+    if (engine::ParticleSystem* particles = dirtParticles.Get()) {
+        particles->Play();
+        effectSeconds = particles->main.duration;
+    }
+    co_await engine::Seconds(effectSeconds);
+    numberOfCubesInPile = static_cast<int>(pileList.size());
+
+    if (isMoveDirtLevel) {
+        if (numberOfCubesInPile >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
+            co_await engine::Seconds(1.0);
+            CheckMoveDirtCorrectness();
+            scoreCalculated = true;
+        }
+    } else if (isTutorialLevel) {
+        if (numberOfCubesInPile >= 1 && HasScoreManager()) {
+            co_await engine::Seconds(1.0);
+            CheckTutorialCorrectness();
+        }
+    } else if (isDirtDigLevel) {
+        if (numberOfCubesInPile >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
+            co_await engine::Seconds(1.0);
+            CheckDirtDigTrenchCorrectness();
+            scoreCalculated = true;
+        }
+    } else if (isWaterTrenchLevel) {
+        SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
+        if (rules && rules->correctDug >= rules->totalCorrectDug && !scoreCalculated && HasScoreManager()) {
+            co_await engine::Seconds(2.0);
+            CheckWaterTrenchCorrectness();
+            scoreCalculated = true;
+        }
+    } else if (isBackFillLevel) {
+        co_await engine::Seconds(2.0);
+        if (originalPilesDestroyed >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
+            co_await engine::Seconds(1.0);
+            CheckBackFillCorrectness();
+            scoreCalculated = true;
+        }
+    } else if (numberOfCubesDestroyed >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
+        co_await engine::Seconds(1.0);
+        CheckCorrectness();
+        scoreCalculated = true;
+    }
+}
+
+namespace {
+// A share of the job's total strictly above four fifths.
+bool MostOf(int count, int total) { return static_cast<float>(count) / static_cast<float>(total) > 0.8f; }
+}  // namespace
+
+void GenerateDirtGrid::CheckCorrectness() {
+    int count = 0;
+    for (const engine::Vector3& p : pileList)
+        if (p.y > truckCubeMinHeight) ++count;
+    CalculateScore(MostOf(count, totalNumberOfCubes));
+}
+
+void GenerateDirtGrid::CheckMoveDirtCorrectness() {
+    int count = 0;
+    for (const engine::Vector3& p : pileList)
+        if (p.z < 0 && p.x >= 3 && p.x < 7 && p.y > -1.2f) ++count;
+    engine::Log::Info("Number of cubes in truck: " + std::to_string(count));
+    CalculateScore(MostOf(count, totalNumberOfCubes));
+}
+
+void GenerateDirtGrid::CheckTutorialCorrectness() {
+    if (tutorialComplete) return;
+    for (const engine::Vector3& p : pileList) {
+        if (p.x > -2.73f && p.x < 2.74f && p.z > 2.42f) {
+            CalculateScore(true);
+            tutorialComplete = true;
+            engine::Log::Info("TUTORIAL COMPLETE!");
+            return;
+        }
+    }
+}
+
+void GenerateDirtGrid::CheckDirtDigTrenchCorrectness() {
+    int count = 0;
+    for (const engine::Vector3& p : pileList)
+        if (p.z < -17 && p.y > truckCubeMinHeight) ++count;
+    engine::Log::Info("Number of cubes in truck: " + std::to_string(count));
+    CalculateScore(MostOf(count, totalNumberOfCubes));
+}
+
+void GenerateDirtGrid::CheckWaterTrenchCorrectness() {
+    SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
+    if (!rules || !rules->DiggingDoneCorrectly()) {
+        CalculateScore(false);
+        return;
+    }
+    int count = 0;
+    for (const engine::Vector3& p : pileList)
+        if (p.z >= 6 && p.z <= 9 && p.x >= 7 && p.x <= 10 && p.y > truckCubeMinHeight) ++count;
+    engine::Log::Info("Number of cubes in truck: " + std::to_string(count));
+    CalculateScore(MostOf(count, rules->totalCorrectDug));
+}
+
+void GenerateDirtGrid::CheckBackFillCorrectness() {
+    int count = 0;
+    for (auto& handle : dirtList)
+        if (engine::Transform* t = handle.Get())
+            if (DirtVoxel* voxel = t->GetComponent<DirtVoxel>(); voxel && !voxel->isDug) ++count;
+    engine::Log::Info("Number of cubes backfilled = " + std::to_string(count));
+    CalculateScore(MostOf(count, totalNumberOfCubes));
+}
+
+void GenerateDirtGrid::Update() {
+    if (!DevMode::enabled) return;
+    if (engine::Input::GetKeyDown(engine::KeyCode::W)) CalculateScore(true);
+    if (engine::Input::GetKeyDown(engine::KeyCode::C)) CheckCorrectness();
+}
+
+}  // namespace game

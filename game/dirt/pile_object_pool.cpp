@@ -1,0 +1,41 @@
+#include "game/dirt/pile_object_pool.h"
+
+#include "engine/core/runtime.h"
+
+namespace game {
+namespace {
+engine::SceneObject* MakeInactiveCopy(const engine::SceneObject& original, engine::Transform& parent) {
+    engine::SceneObject* copy = engine::Instantiate(original, &parent);
+    if (copy) copy->SetActive(false);
+    return copy;
+}
+}  // namespace
+
+void PileObjectPool::MakeCopies() {
+    const engine::SceneObject* original = pooledObject.Get();
+    if (!original) return;
+    // Copies made inactive inside one batch are never created, so nothing of them runs.
+    engine::Runtime::BeginCreationBatch();
+    pooledObjects.reserve(static_cast<size_t>(pooledAmount > 0 ? pooledAmount : 0));
+    for (int n = 0; n < pooledAmount; ++n) {
+        engine::SceneObject* copy = MakeInactiveCopy(*original, transform());
+        if (!copy) break;
+        pooledObjects.push_back(copy);
+    }
+    engine::Runtime::EndCreationBatch();
+}
+
+engine::SceneObject* PileObjectPool::GetPooledObject() {
+    for (auto& handle : pooledObjects)
+        if (engine::SceneObject* copy = handle.Get(); copy && !copy->activeInHierarchy()) return copy;
+    if (!willGrow) return nullptr;
+    const engine::SceneObject* original = pooledObject.Get();
+    if (!original) return nullptr;
+    engine::Runtime::BeginCreationBatch();
+    engine::SceneObject* copy = MakeInactiveCopy(*original, transform());
+    engine::Runtime::EndCreationBatch();
+    if (copy) pooledObjects.push_back(copy);
+    return copy;
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "game/dirt/rock_status_checker.h"
+
+#include "engine/base/log.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/single_instance.h"
+#include "game/dirt/bucket_dig_and_drop_controller.h"
+#include "game/dirt/rock_dig_and_drop_controller.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(RockStatusChecker);
+
+RockStatusChecker* RockStatusChecker::instance() { return engine::SingleInstance<RockStatusChecker>::Get(); }
+
+void RockStatusChecker::Awake() {
+    if (!engine::SingleInstance<RockStatusChecker>::Claim(this)) return;
+    task = GetComponent<GameObjectiveTask>();
+    if (!task) task = sceneObject().AddComponent<GameObjectiveTask>();
+    isComplete = false;
+}
+
+bool RockStatusChecker::BucketsEmpty() {
+    const auto* dirtBucket = engine::FindObjectOfType<BucketDigAndDropController>();
+    const auto* rockBucket = RockDigAndDropController::instance();
+    if ((!dirtBucket || !rockBucket) && !warnedMissingBucket) {
+        engine::Log::Warning("RockStatusChecker: the scene lacks the dirt or the rock bucket; a missing one counts as empty");
+        warnedMissingBucket = true;
+    }
+    return (!dirtBucket || dirtBucket->IsEmpty()) && (!rockBucket || rockBucket->currentFill <= 0);
+}
+
+void RockStatusChecker::SetRocksMovedFromOriginalLocation(int value) {
+    rocksMovedFromOriginalLocation = value;
+    // A rock still in the bucket is not delivered, however many have landed.
+    if (value < totalNumberOfRocks || !BucketsEmpty()) return;
+    if (GameObjectiveTask* t = task.Get()) t->SetIsComplete(true);
+    isComplete = true;
+    engine::Log::Info("Rocks Complete");
+}
+
+}  // namespace game

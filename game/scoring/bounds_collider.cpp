@@ -1,0 +1,74 @@
+#include "game/scoring/bounds_collider.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "game/scoring/score_manager.h"
+#include "game/shell/audio_manager.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(BoundsCollider);
+
+namespace {
+
+// The rig and the guide character live in subsystems built on this one, so a hit reaches them
+// by the names their classes and methods carry: the rig's "Shake" and the guide's
+// "ShowExclamation".
+engine::Component* FindComponentNamed(std::initializer_list<std::string_view> typeNames) {
+    for (std::string_view wanted : typeNames)
+        for (engine::Component* c : engine::FindObjectsOfType<engine::Component>())
+            if (c->TypeName() == wanted) return c;
+    return nullptr;
+}
+
+void ShakeRig() {
+    if (engine::Component* rig = FindComponentNamed({"ExcavatorAnimatorController", "HoeRamExcavatorAnimatorController",
+                                                     "AlternateExcavatorAnimatorController"}))
+        rig->ReceiveMessage("Shake");
+}
+
+// A scene without a score manager takes no damage.
+void CountDamage() {
+    ScoreManager* score = ScoreManager::instance();
+    if (!score) return;
+    if (engine::Component* guide = FindComponentNamed({"VelkaButtonController"}))
+        guide->ReceiveMessage("ShowExclamation");
+    score->damagePoints += 1.0f;
+}
+
+}  // namespace
+
+bool BoundsCollider::CanMove() {
+    for (size_t i = currentHits.size(); i-- > 0;)
+        if (!currentHits[i]) currentHits.erase(currentHits.begin() + static_cast<std::ptrdiff_t>(i));
+    return currentHits.empty();
+}
+
+void BoundsCollider::RemoveColliderFromList(engine::Collider& other) {
+    const auto found = std::find_if(currentHits.begin(), currentHits.end(),
+                                    [&other](const engine::Handle<engine::Collider>& h) { return h.Get() == &other; });
+    if (found != currentHits.end()) currentHits.erase(found);
+}
+
+bool BoundsCollider::IsDamageable(const std::string& tag) const {
+    return std::find(damageableTags.begin(), damageableTags.end(), tag) != damageableTags.end();
+}
+
+void BoundsCollider::OnTriggerEnter(engine::Collider& other) {
+    // A stake never blocks the machine; a damageable object blocks it as well as hurting it.
+    if (!other.CompareTag("Stake")) currentHits.emplace_back(&other);
+    if (!IsDamageable(other.sceneObject().tag)) return;
+
+    if (engine::ParticleSystem* sparks = damage.Get()) sparks->Play();
+    if (AudioManager* audio = AudioManager::instance()) audio->Play("Damage Metal");
+    ShakeRig();
+    CountDamage();
+}
+
+void BoundsCollider::OnTriggerExit(engine::Collider& other) { RemoveColliderFromList(other); }
+
+}  // namespace game

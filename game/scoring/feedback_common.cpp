@@ -1,0 +1,84 @@
+#include "game/scoring/feedback_common.h"
+
+#include <cstdio>
+
+#include "engine/core/scene_object.h"
+#include "engine/io/player_prefs.h"
+#include "engine/reflect/json_field_reader.h"
+#include "engine/ui/graphic.h"
+#include "game/shell/audio_manager.h"
+#include "game/shell/data_controller.h"
+
+namespace game {
+
+std::string ReplaceNewlineTokens(std::string text) {
+    static constexpr std::string_view token = "NEWLINE";
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 2))
+        text.replace(at, token.size(), "\n\n");
+    return text;
+}
+
+void ReplaceNewlineTokens(FeedbackSceneStaticData& data) {
+    for (std::string* text : {&data.negativeDamage, &data.negativeTime, &data.negativeCorrect, &data.positive,
+                              &data.failCar, &data.failWater})
+        *text = ReplaceNewlineTokens(std::move(*text));
+}
+
+const std::string& ChooseFeedbackText(const FeedbackSceneStaticData& data, bool damageStar, bool correctStar,
+                                      bool timeStar) {
+    if (!damageStar) return data.negativeDamage;
+    if (!correctStar) return data.negativeCorrect;
+    if (!timeStar) return data.negativeTime;
+    return data.positive;
+}
+
+std::string FormatResultTime(int minutes, int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Time - %02d:%02d", minutes, seconds);
+    return text;
+}
+
+void PlayFeedbackVoice(bool isGood) {
+    AudioManager* audio = AudioManager::instance();
+    if (!audio) return;
+    if (isGood)
+        audio->PlayRandomAudio({"FeedbackGood1", "FeedbackGood2", "FeedbackGood3"});
+    else
+        audio->PlayRandomAudio({"FeedbackBad1", "FeedbackBad2", "FeedbackBad3"});
+}
+
+void PlayButtonPress() {
+    if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
+}
+
+void SetShown(engine::Graphic* graphic, bool shown) {
+    if (!graphic) return;
+    for (engine::Graphic* g : graphic->sceneObject().GetComponentsInChildren<engine::Graphic>(true))
+        g->SetEnabled(shown);
+}
+
+void SetShown(const std::vector<engine::Handle<engine::Image>>& images, bool shown) {
+    for (const auto& image : images) SetShown(image.Get(), shown);
+}
+
+std::vector<Tarkel::Jobyard::Pair<std::string>> LevelScorePairs(const std::string& levelIdentifier, int stars) {
+    // The event layer writes each value into the event's JSON as it stands, so the key goes in
+    // as a JSON string literal, escaped.
+    const bool simpleControls = engine::PlayerPrefs::GetInt("Controls", 0) == 0;
+    return {
+        {"levelName", engine::Json(levelIdentifier).dump(-1, ' ', false, engine::Json::error_handler_t::replace)},
+        {"numberOfStars", std::to_string(stars)},
+        {"usedSimpleControls", simpleControls ? "True" : "False"},
+    };
+}
+
+std::vector<Tarkel::Jobyard::Pair<std::string>> TotalStarsPairs(int totalStars) {
+    return {{"totalNumberOfStars", std::to_string(totalStars)}};
+}
+
+int TotalStars() {
+    const DataController* store = DataController::instance();
+    return store ? store->GetAllStars() : 0;
+}
+
+}  // namespace game

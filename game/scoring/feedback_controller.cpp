@@ -1,0 +1,111 @@
+#include "game/scoring/feedback_controller.h"
+
+#include "engine/base/log.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "game/scoring/feedback_common.h"
+#include "game/scoring/female_inspector_feedback.h"
+#include "game/shell/level_data.h"
+#include "game/shell/scene_changer.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(FeedbackController);
+
+void FeedbackController::Start() {
+    ReplaceNewlineTokens(feedbackData);
+    for (engine::Graphic* g : std::initializer_list<engine::Graphic*>{
+             panel.Get(), feedbackText.Get(), leftLine.Get(), titleText.Get(), rightLine.Get(), doneRightText.Get(),
+             correctStarImage.Get(), damageText.Get(), damageStarImage.Get(), timeBonusText.Get(), timeStarImage.Get(),
+             timeText.Get()})
+        SetShown(g, false);
+    DisplayButtons(false);
+
+    const bool isGood = LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar;
+    PlayFeedbackAudio(isGood);
+    if (auto* inspector = engine::FindObjectOfType<FemaleInspectorFeedback>()) {
+        if (!inspector->feedback) inspector->feedback = this;
+        inspector->ShowFeedback(isGood);
+    } else {
+        // Without the inspector the screen still reveals itself.
+        StartRoutine(ShowFeedBack());
+    }
+}
+
+engine::Routine FeedbackController::ShowFeedBack() {
+    SetUpFeedback();
+    co_await engine::Seconds(1.0);
+    SetShown(panel.Get(), true);
+    SetShown(feedbackText.Get(), true);
+    SetShown(leftLine.Get(), true);
+    SetShown(titleText.Get(), true);
+    SetShown(rightLine.Get(), true);
+    co_await engine::Seconds(0.3);
+    SetShown(doneRightText.Get(), true);
+    co_await engine::Seconds(0.3);
+    SetShown(correctStarImage.Get(), true);
+    co_await engine::Seconds(0.3);
+    SetShown(damageText.Get(), true);
+    co_await engine::Seconds(0.3);
+    SetShown(damageStarImage.Get(), true);
+    co_await engine::Seconds(0.3);
+    SetShown(timeBonusText.Get(), true);
+    co_await engine::Seconds(0.3);
+    SetShown(timeStarImage.Get(), true);
+    co_await engine::Seconds(0.3);
+    SetShown(timeText.Get(), true);
+    co_await engine::Seconds(1.0);
+    DisplayButtons(true);
+}
+
+void FeedbackController::SetUpFeedback() {
+    auto star = [this](engine::Image* image, bool earned) {
+        if (image) image->sprite = earned ? filledStar : emptyStar;
+    };
+    star(correctStarImage.Get(), LevelDoneData::correctStar);
+    star(damageStarImage.Get(), LevelDoneData::damageStar);
+    star(timeStarImage.Get(), LevelDoneData::timeStar);
+    if (engine::Text* label = timeText.Get())
+        label->text = FormatResultTime(LevelDoneData::minutes, LevelDoneData::seconds);
+
+    std::string text = ChooseFeedbackText(feedbackData, LevelDoneData::damageStar, LevelDoneData::correctStar,
+                                          LevelDoneData::timeStar);
+    if (LevelDoneData::isFail) text = LevelDoneData::isWaterFailState ? feedbackData.failWater : feedbackData.failCar;
+    if (engine::Text* label = feedbackText.Get()) label->text = text;
+}
+
+void FeedbackController::GoToScene(std::string sceneName) {
+    savedSceneName = sceneName;
+    PlayButtonPress();
+    SceneChanger::LoadSceneThroughChanger(sceneName);
+}
+
+void FeedbackController::GoToSceneAfterAd() { SceneChanger::LoadSceneThroughChanger(savedSceneName); }
+
+void FeedbackController::GoToBonusLevel(int reputation) {
+    const std::string& target = TotalStars() >= reputation ? yesSceneName : noSceneName;
+    if (target.empty()) return;
+    SceneChanger::LoadSceneThroughChanger(target);
+}
+
+void FeedbackController::SetBadges() {}
+
+void FeedbackController::SendGameData() {
+    SendLevelScores();
+    SendTotalStars();
+}
+
+void FeedbackController::SendLevelScores() { engine::Log::Info(LevelDoneData::levelIdentifier); }
+
+void FeedbackController::SendTotalStars() {}
+
+int FeedbackController::CalculateStars() const {
+    return (LevelDoneData::damageStar ? 1 : 0) + (LevelDoneData::timeStar ? 1 : 0) +
+           (LevelDoneData::correctStar ? 1 : 0);
+}
+
+void FeedbackController::PlayFeedbackAudio(bool isGood) { PlayFeedbackVoice(isGood); }
+
+void FeedbackController::DisplayButtons(bool isActive) { SetShown(sideButtons, isActive); }
+
+}  // namespace game

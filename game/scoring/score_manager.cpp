@@ -1,0 +1,130 @@
+// The level's rating. Every way a job can end (grid checks, objective lists, challenges, the
+// development key) funnels into CalculateScore, and the first call of an attempt wins: a second
+// report changes no star, stores nothing and schedules no second scene change.
+#include "game/scoring/score_manager.h"
+
+#include "engine/base/log.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "game/scoring/level_complete_animator.h"
+#include "game/shell/data_controller.h"
+#include "game/shell/level_data.h"
+#include "game/shell/scene_changer.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(ScoreManager);
+
+namespace {
+engine::Handle<ScoreManager> current;
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+}  // namespace
+
+ScoreManager* ScoreManager::instance() { return current.Get(); }
+
+void ScoreManager::Awake() { current = this; }
+
+void ScoreManager::OnDestroy() {
+    if (current.Get() == this) current.Reset();
+}
+
+void ScoreManager::CalculateDamageStar() { SetDamageStar(damagePoints <= static_cast<float>(maxDamagePoints)); }
+
+void ScoreManager::CalculateTimeStar() {
+    Timer* stopwatchOwner = timer.Get();
+    if (!stopwatchOwner) {
+        // A level without a stopwatch cannot be late.
+        engine::Log::Warning("ScoreManager: level " + levelIdentifier + " has no timer; the time star is given");
+        SetTimeStar(true);
+        return;
+    }
+    if (stopwatchOwner->stopWatch.IsRunning()) stopwatchOwner->stopWatch.Stop();
+    SetTimeStar(stopwatchOwner->stopWatch.TotalSeconds() <= static_cast<double>(maxNumberOfSeconds));
+}
+
+int ScoreManager::EarnedStars() const {
+    return (damageStar ? 1 : 0) + (timeStar ? 1 : 0) + (correctStar ? 1 : 0);
+}
+
+bool ScoreManager::Rate(bool isCorrect) {
+    if (scoreCalculated) return false;
+    // Marked at once, so nothing the rating sets off can start a second one.
+    scoreCalculated = true;
+    CalculateDamageStar();
+    CalculateTimeStar();
+    if (engine::Component* checker = doneRight.Get()) {
+        if (!checker->ReceiveMessage("CheckCorrectness")) {
+            engine::Log::Warning("ScoreManager: doneRight has no CheckCorrectness; the reported result counts");
+            SetCorrectStar(isCorrect);
+        }
+    } else {
+        SetCorrectStar(isCorrect);
+    }
+    SaveLevelInformation(isBonusLevel);
+    return true;
+}
+
+void ScoreManager::LogStars() const {
+    engine::Log::Info(std::string("Correct: ") + TrueFalse(correctStar));
+    engine::Log::Info(std::string("Time: ") + TrueFalse(timeStar));
+    engine::Log::Info(std::string("Damage: ") + TrueFalse(damageStar));
+}
+
+void ScoreManager::CalculateScore(bool isCorrect) {
+    if (!Rate(isCorrect)) return;
+    if (LevelCompleteAnimator* banner = engine::FindObjectOfType<LevelCompleteAnimator>()) banner->Complete();
+    CallAfter(2.0f, [this] { GoToNextScene(); });
+    LogStars();
+}
+
+void ScoreManager::CalculateScoreFail(bool isCorrect) {
+    if (!Rate(isCorrect)) return;
+    LogStars();
+}
+
+void ScoreManager::SaveLevelInformation(bool bonusLevel) {
+    int minutes = 0;
+    int seconds = 0;
+    if (Timer* stopwatchOwner = timer.Get()) {
+        minutes = stopwatchOwner->stopWatch.Minutes();
+        seconds = stopwatchOwner->stopWatch.Seconds();
+    }
+    LevelDoneData::levelIdentifier = levelIdentifier;
+    LevelDoneData::correctStar = correctStar;
+    LevelDoneData::damageStar = damageStar;
+    LevelDoneData::timeStar = timeStar;
+    LevelDoneData::minutes = minutes;
+    LevelDoneData::seconds = seconds;
+    LevelDoneData::isFail = false;
+
+    LevelData record;
+    record.levelName = levelIdentifier;
+    record.playedOnce = true;
+    record.isLocked = false;
+    if (bonusLevel)
+        record.numberOfStars = (isTutorialLevel || EarnedStars() == 3) ? 1 : 0;
+    else
+        record.numberOfStars = EarnedStars();
+
+    DataController* store = DataController::instance();
+    if (!store) return;
+    store->UpdateCurrentLevelData(record);
+    // Every finished attempt opens the next job, a 0-star one too.
+    if (!nextLevelIdentifier.empty()) store->UnlockLevel(nextLevelIdentifier);
+    store->SaveGameData();
+}
+
+void ScoreManager::GoToNextScene() {
+    const engine::Scene& scene = engine::SceneManager::GetActiveScene();
+    const int next = scene.buildIndex + 1;
+    if (scene.buildIndex < 0 || next >= engine::SceneManager::sceneCountInBuildSettings()) {
+        engine::Log::Error("ScoreManager: scene " + scene.name +
+                           " has no result scene after it in the build list; staying here");
+        return;
+    }
+    SceneChanger::LoadSceneThroughChanger(next);
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/scoring/timer.h"
+
+namespace game {
+
+// Rates a job level once, when its objective code reports the end of the job: the damage, time
+// and correctness stars. The result goes to the result scene (LevelDoneData) and, by the
+// keep-the-better rule, to the progress store, which also unlocks the next level; then the
+// completion banner slides in and, two seconds later, the result scene (the next one in the
+// build list) is loaded. One per level scene.
+class ScoreManager : public engine::Component {
+    GB_COMPONENT(ScoreManager, engine::Component)
+public:
+    // The manager of the current level scene, or nullptr.
+    static ScoreManager* instance();
+
+    // The level stores one star instead of three (bonus and tutorial levels).
+    bool isBonusLevel = false;
+    // With isBonusLevel, the level always stores its one star.
+    bool isTutorialLevel = false;
+    // Key of this level in the progress store ("Dirt1").
+    std::string levelIdentifier;
+    // Key of the level this one unlocks; may be empty.
+    std::string nextLevelIdentifier;
+    // Damage counted so far; hazards add 1 or 0.25 per hit.
+    float damagePoints = 0.0f;
+    // Highest damage that still earns the damage star.
+    int maxDamagePoints = 2;
+    // The level's stopwatch.
+    engine::Handle<Timer> timer;
+    // Seconds of real time that still earn the time star.
+    float maxNumberOfSeconds = 300.0f;
+    // A correctness checker (DoneRight) that decides the correctness star itself; it is asked
+    // by the message "CheckCorrectness" and sets CorrectStar. May be empty.
+    engine::Handle<engine::Component> doneRight;
+    // The stars of this attempt have been computed; later requests are ignored.
+    bool scoreCalculated = false;
+    GB_FIELDS(isBonusLevel, isTutorialLevel, levelIdentifier, nextLevelIdentifier, damagePoints, maxDamagePoints,
+              timer, maxNumberOfSeconds, doneRight, scoreCalculated)
+    GB_METHODS(CalculateScore, CalculateScoreFail, CalculateDamageStar, CalculateTimeStar, GoToNextScene)
+
+    bool DamageStar() const { return damageStar; }
+    void SetDamageStar(bool value) { damageStar = value; }
+    bool TimeStar() const { return timeStar; }
+    void SetTimeStar(bool value) { timeStar = value; }
+    bool CorrectStar() const { return correctStar; }
+    void SetCorrectStar(bool value) { correctStar = value; }
+
+    // Ends the level successfully: stars, storage, banner and, 2 s of game time later, the
+    // result scene. Only the first call of an attempt (this or CalculateScoreFail) counts.
+    void CalculateScore(bool isCorrect);
+    // Rates and stores like CalculateScore, without the banner and the scene change (the
+    // failure manager does those).
+    void CalculateScoreFail(bool isCorrect);
+    void CalculateDamageStar();
+    // Stops the stopwatch if it still runs, then compares its total elapsed seconds.
+    void CalculateTimeStar();
+    // Fills LevelDoneData and stores the level's stars in the progress store.
+    void SaveLevelInformation(bool bonusLevel);
+    // Loads the scene after this one in the build list through the scene changer.
+    void GoToNextScene();
+
+    // Stars earned in this attempt, 0..3.
+    int EarnedStars() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // Steps shared by both ratings; false when this attempt was already rated.
+    bool Rate(bool isCorrect);
+    void LogStars() const;
+
+    bool damageStar = false;
+    bool timeStar = false;
+    bool correctStar = false;
+};
+
+}  // namespace game

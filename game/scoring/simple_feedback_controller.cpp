@@ -1,0 +1,99 @@
+#include "game/scoring/simple_feedback_controller.h"
+
+#include "engine/base/log.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "game/scoring/bonus_inspector_feedback.h"
+#include "game/scoring/feedback_common.h"
+#include "game/shell/data_controller.h"
+#include "game/shell/level_data.h"
+#include "game/shell/scene_changer.h"
+#include "platform/net/event_manager_base.h"
+#include "platform/net/web_comms.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(SimpleFeedbackController);
+
+using Tarkel::Jobyard::EventManagerBase;
+
+void SimpleFeedbackController::Start() {
+    ReplaceNewlineTokens(feedbackData);
+    SetShown(panel.Get(), false);
+    SetShown(feedbackText.Get(), false);
+    DisplayButtons(false);
+
+    if (isTutorialFeedback) {
+        StartRoutine(ShowFeedBack());
+        return;
+    }
+    const bool isGood = LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar;
+    PlayFeedbackAudio(isGood);
+    if (auto* inspector = engine::FindObjectOfType<BonusInspectorFeedback>()) {
+        if (!inspector->feedback) inspector->feedback = this;
+        inspector->ShowFeedback(isGood);
+    } else {
+        // Without the inspector the screen still reveals itself.
+        StartRoutine(ShowFeedBack());
+    }
+}
+
+engine::Routine SimpleFeedbackController::ShowFeedBack() {
+    SetUpFeedback();
+    co_await engine::Seconds(0.1);
+    SetShown(panel.Get(), true);
+    co_await engine::Seconds(0.5);
+    SetShown(feedbackText.Get(), true);
+    co_await engine::Seconds(1.0);
+    DisplayButtons(true);
+}
+
+void SimpleFeedbackController::SetUpFeedback() {
+    engine::Log::Info(LevelDoneData::damageStar ? "True" : "False");
+    std::string text = ChooseFeedbackText(feedbackData, LevelDoneData::damageStar, LevelDoneData::correctStar,
+                                          LevelDoneData::timeStar);
+    if (isTutorialFeedback) text = feedbackData.positive;
+    if (engine::Text* label = feedbackText.Get()) label->text = text;
+}
+
+void SimpleFeedbackController::GoToScene(std::string sceneName) {
+    PlayButtonPress();
+    SceneChanger::LoadSceneThroughChanger(sceneName);
+}
+
+void SimpleFeedbackController::SetBadges() {
+    if (Tarkel::Net::WebComms::LoggedIn()) {
+        if (TotalStars() > 5) EventManagerBase::GiveBronzeBadge();
+        if (TotalStars() > 15) EventManagerBase::GiveSilverBadge();
+        if (TotalStars() > 25) EventManagerBase::GiveGoldBadge();
+        EventManagerBase::SendBadgeEvent();
+        SendLevelScores();
+        SendTotalStars();
+    } else if (DataController::instance() && TotalStars() > 5) {
+        EventManagerBase::GiveBronzeBadge();
+    }
+}
+
+void SimpleFeedbackController::SendGameData() {
+    SendLevelScores();
+    SendTotalStars();
+}
+
+void SimpleFeedbackController::SendLevelScores() {
+    engine::Log::Info(LevelDoneData::levelIdentifier);
+    EventManagerBase::SendDataEvent("levelUpdate", LevelScorePairs(LevelDoneData::levelIdentifier, CalculateStars()));
+}
+
+void SimpleFeedbackController::SendTotalStars() {
+    EventManagerBase::SendDataEvent("starUpdate", TotalStarsPairs(TotalStars()));
+}
+
+int SimpleFeedbackController::CalculateStars() const {
+    return LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar ? 1 : 0;
+}
+
+void SimpleFeedbackController::PlayFeedbackAudio(bool isGood) { PlayFeedbackVoice(isGood); }
+
+void SimpleFeedbackController::DisplayButtons(bool isActive) { SetShown(sideButtons, isActive); }
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/routine/routine.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/shell/feedback_scene_static_data.h"
+
+namespace game {
+
+// The short result screen after a bonus level (and, with isTutorialFeedback, after a tutorial):
+// one panel with one feedback text, then the buttons. It also reports the result, the new star
+// total and the badges earned to the online platform while a player is signed in.
+class SimpleFeedbackController : public engine::Component {
+    GB_COMPONENT(SimpleFeedbackController, engine::Component)
+public:
+    // The tutorial's result: no inspector, no voice, always the positive text.
+    bool isTutorialFeedback = false;
+    FeedbackSceneStaticData feedbackData;
+    engine::Handle<engine::Text> feedbackText;
+    engine::Handle<engine::Image> panel;
+    std::vector<engine::Handle<engine::Image>> sideButtons;
+    GB_FIELDS(isTutorialFeedback, feedbackData, feedbackText, panel, sideButtons)
+    GB_METHODS(GoToScene, SetBadges, SendGameData, SendLevelScores, SendTotalStars, PlayFeedbackAudio,
+               DisplayButtons)
+
+    void Start() override;
+
+    // The reveal in scaled time: the panel, the text, the buttons.
+    engine::Routine ShowFeedBack();
+    void SetUpFeedback();
+
+    // "Button Press", then the scene through the scene changer.
+    void GoToScene(std::string sceneName);
+
+    // Signed in: the badges the star total earns, the badge event, the level's score and the
+    // star total. Signed out: the bronze badge only, nothing sent.
+    void SetBadges();
+    // The level's score and the star total, signed in or not.
+    void SendGameData();
+    void SendLevelScores();
+    void SendTotalStars();
+
+    // 1 when all three stars of LevelDoneData are earned, else 0.
+    int CalculateStars() const;
+    void PlayFeedbackAudio(bool isGood);
+    void DisplayButtons(bool isActive);
+};
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#include "game/shell/credits.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "game/shell/tween_play.h"
+#include "platform/util/tween/auto_scroll.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(Credits);
+
+void Credits::ShowCredits() {
+    if (auto* scroll = engine::FindObjectOfType<Tarkel::Jobyard::AutoScroll>(true)) scroll->ResetScroll();
+    PlayForwardFromBeginning(creditPanel.Get());
+}
+
+void Credits::HideCredits() { PlayReverseFromEnd(creditPanel.Get()); }
+
+void Credits::TurnOnCredits() {
+    if (engine::TweenAlpha* panel = creditPanel.Get()) panel->sceneObject().SetActive(true);
+}
+
+void Credits::TurnOffCredits() {
+    if (engine::TweenAlpha* panel = creditPanel.Get()) panel->sceneObject().SetActive(false);
+}
+
+void Credits::TurnOffCreditsWhenFaded() {
+    engine::TweenAlpha* panel = creditPanel.Get();
+    if (panel && panel->direction() < 0 && panel->tweenFactor() <= 0.0f) TurnOffCredits();
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tween_position.h"
+
+namespace game {
+
+// The main menu: the start button, the sliding options panel and its sound switch. The switch
+// is the stored setting "Muted" (1 = sound off, absent = 0), applied to the master volume.
+class MainMenuController : public engine::Component {
+    GB_COMPONENT(MainMenuController, engine::Component)
+    engine::Handle<engine::TweenPosition> optionsPanel;
+    engine::Handle<engine::Image> audioIcon;
+    // Sprites of the sound switch.
+    std::string soundOff;
+    std::string soundOn;
+    engine::Handle<engine::Button> startButton;
+    engine::Handle<engine::Text> startButtonText;
+
+public:
+    GB_FIELDS(optionsPanel, audioIcon, soundOff, soundOn, startButton, startButtonText)
+    GB_METHODS(GoToScene, ShowOptionsPanel, HideOptionsPanel, PauseMusic, EnableStartButton, DisableStartButton)
+
+    static constexpr std::string_view MutedKey = "Muted";
+
+    // Loads through the scene changer, silently.
+    void GoToScene(std::string sceneName);
+    void ShowOptionsPanel();
+    void HideOptionsPanel();
+    // The sound switch: flips "Muted", then shows and applies it.
+    void PauseMusic();
+    // Start button usable, its label white; or not usable, its label grey.
+    void EnableStartButton();
+    void DisableStartButton();
+
+    // Stores "Muted" as 1 if it was 0, else 0.
+    static void ToggleSound();
+    // Master volume 0 and the sound-off icon while "Muted" is non-zero, else volume 1 and the
+    // sound-on icon.
+    void UpdateIconAndVolume();
+
+    void Start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,249 @@
+// The transport's two timed routines: the call routine sends the queued calls one at a time and
+// hands each result to the listeners; the replay routine takes cached calls from the cache file
+// one by one, waiting currentRetryTime before each. Both count their time-out in scaled frame
+// time, so pausing the game pauses them. HTTP error statuses count as replies ("through"); only
+// the absence of any reply is a failure.
+
+#include "platform/net/aws_wrapper.h"
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/text_file.h"
+#include "engine/net/http_client.h"
+#include "engine/net/net_system.h"
+#include "engine/time/time.h"
+#include "platform/net/request_cache_file.h"
+
+namespace Tarkel::Net {
+namespace {
+
+constexpr std::string_view kHashAlphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Waits one frame at a time until the request is done or timeOut seconds of scaled frame time
+// have passed.
+engine::Routine WaitForReply(engine::HttpRequestPtr request, bool* timedOut) {
+    float timer = 0;
+    while (!request->IsDone()) {
+        timer += engine::Time::deltaTime;
+        if (timer > AWSWrapper::timeOut) {
+            *timedOut = true;
+            // Nobody will read the reply any more; free the connection.
+            request->Cancel();
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+engine::HttpRequestPtr Send(const AWSRequestModel& request, const std::string& url) {
+    engine::HttpClient& client = engine::HttpClient::Main();
+    if (request.apiMethod == "GET") return client.Get(url);
+    engine::HttpHeaderList headers;
+    for (const auto& [name, value] : request.apiHeader.dict) headers.emplace_back(name, value);
+    return client.Post(url, request.apiPayload, std::move(headers));
+}
+
+}  // namespace
+
+GB_REGISTER_COMPONENT(AWSWrapper);
+
+void AWSWrapper::Log(std::string_view message) {
+    if (isLog) engine::Log::Info(message);
+}
+
+int AWSWrapper::GetStatusCode(const std::optional<ReplyHeaders>& headers) { return Net::GetStatusCode(headers); }
+
+void AWSWrapper::CreateInstance() {
+    if (instance) return;
+    engine::NetSystem::Install();
+    engine::SceneObject* ghost = engine::SceneObject::Create("AWSWrapperGhost");
+    AWSWrapper* wrapper = ghost->AddComponent<AWSWrapper>();
+    instance = wrapper;
+    wrapper->apiQueue.clear();
+    if (isCache) wrapper->CachePath();
+    wrapper->currentRetryTime = minRetryTime;
+
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        for (const std::string& problem : DeploymentSettings::Current().problems) {
+            engine::Log::Warning(problem);
+        }
+        if (rootUrl.empty()) {
+            engine::Log::Warning("AWSWrapper: no backend address is set; platform calls stay offline");
+        }
+    }
+}
+
+std::string AWSWrapper::GenerateApiCallHashString() {
+    std::string hash;
+    hash.reserve(static_cast<std::size_t>(std::max(apiCallHashLength, 0)));
+    for (int i = 0; i < apiCallHashLength; ++i) {
+        hash.push_back(kHashAlphabet[static_cast<std::size_t>(engine::Random::Range(0, 62))]);
+    }
+    return hash;
+}
+
+std::string AWSWrapper::ApiCall(AWSRequestModel request) {
+    CreateInstance();
+    AWSWrapper& wrapper = *instance;
+    std::string hash = GenerateApiCallHashString();
+    // A hash names its call to the listeners, so it must not repeat one still waiting.
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const auto& [queued, ignored] : wrapper.apiQueue) taken = taken || queued == hash;
+        if (taken) hash = GenerateApiCallHashString();
+    }
+    wrapper.apiQueue.emplace_back(hash, std::move(request));
+    if (!engine::RoutineScheduler::IsRunning(wrapper.apiRoutine)) {
+        auto [nextHash, next] = std::move(wrapper.apiQueue.front());
+        wrapper.apiQueue.pop_front();
+        wrapper.apiRoutine = wrapper.StartRoutine(wrapper.ApiCallRoutine(nextHash, std::move(next)));
+    }
+    return hash;
+}
+
+void AWSWrapper::PrepareRequest(AWSRequestModel& request) {
+    request.apiHeader.dict.Set(contentTypeAlias, contentType);
+    if (isUseApiKey && !request.apiHeader.dict.ContainsKey(apiKeyAlias)) {
+        request.apiHeader.dict.Set(apiKeyAlias, apiKey);
+    }
+    if (request.apiPayload.empty()) request.apiPayload = "{}";
+}
+
+engine::Routine AWSWrapper::ApiCallRoutine(std::string hash, AWSRequestModel request) {
+    PrepareRequest(request);
+    request.shadowHash = hash;
+    std::string url = rootUrl + request.apiUrl + request.apiParameters;
+    if (!request.basicGETOverrideURL.empty()) url = request.basicGETOverrideURL;
+    Log("AWSWrapper: API call started with hash " + hash + " to " + url);
+    if (request.apiMethod == "GET") engine::Log::Info("Basic Get at: " + url);
+    engine::HttpRequestPtr http = Send(request, url);
+
+    bool timedOut = false;
+    co_await WaitForReply(http, &timedOut);
+    if (timedOut) Log("AWSWrapper: API call with hash " + hash + " timed out");
+
+    const bool error = http->HasError();
+    const long status = http->StatusCode();
+    bool through = false;
+    if (error) {
+        through = status > 0 && !timedOut;
+        if (status <= 0) Log("AWSWrapper: API call with hash " + hash + " is not through");
+    } else {
+        through = !timedOut;
+    }
+
+    UpdateRetryTime(through);
+    AWSResponseModel response = through ? AWSResponseModel(false, hash, http->Headers(), http->Text())
+                                        : AWSResponseModel(true, hash, std::nullopt, "");
+    onApiCallFinished.Invoke(response);
+    if (through) Log("AWSWrapper: API call made with hash " + hash + " successful");
+
+    // A listener may have taken the transport away with its scene.
+    if (!IsAlive()) co_return;
+    if (apiQueue.empty()) {
+        apiRoutine = {};
+    } else {
+        auto [nextHash, next] = std::move(apiQueue.front());
+        apiQueue.pop_front();
+        apiRoutine = StartRoutine(ApiCallRoutine(nextHash, std::move(next)));
+    }
+    if (!through && request.isCached) CacheRequest(request);
+    if (!engine::RoutineScheduler::IsRunning(cacheRoutine)) {
+        UpdateRetryTime(true);
+        cacheRoutine = StartRoutine(CacheCallRoutine());
+    }
+}
+
+engine::Routine AWSWrapper::CacheCallRoutine() {
+    while (true) {
+        // The request stays in the file until its replay is over, so quitting while it waits or is
+        // in flight loses nothing.
+        std::optional<AWSRequestModel> request = PeekCachedRequest();
+        if (!request) break;
+        co_await engine::Seconds(currentRetryTime);
+
+        PrepareRequest(*request);
+        const std::string url = rootUrl + request->apiUrl + request->apiParameters;
+        engine::HttpRequestPtr http = Send(*request, url);
+        bool timedOut = false;
+        co_await WaitForReply(http, &timedOut);
+        const std::string& hash = request->shadowHash;
+        if (timedOut) Log("AWSWrapper: cached API call with hash " + hash + " timed out");
+
+        const bool error = http->HasError();
+        const long status = http->StatusCode();
+        const bool failed = (error && (status <= 0 || timedOut)) || (!error && timedOut);
+        if (error && status <= 0) Log("AWSWrapper: cached API call with hash " + hash + " is not through");
+        UpdateRetryTime(!failed);
+        DecacheRequest();
+        if (failed) {
+            CacheRequest(*request);
+        } else {
+            Log("AWSWrapper: cached API call with hash " + hash + " made successful");
+        }
+    }
+    cacheRoutine = {};
+}
+
+const std::string& AWSWrapper::CachePath() {
+    if (cacheFilePath.empty()) {
+        cacheFilePath = (engine::DataFolder::Path() / (cacheFileName + ".json")).string();
+        if (!engine::TextFile::Exists(cacheFilePath)) engine::TextFile::Write(cacheFilePath, "");
+    }
+    return cacheFilePath;
+}
+
+void AWSWrapper::CacheRequest(const AWSRequestModel& request) {
+    if (!isCache) return;
+    const std::string& path = CachePath();
+    std::string text = engine::TextFile::Read(path).value_or("");
+    text += RequestCacheText::Line(request, apiKeyAlias);
+    if (!engine::TextFile::Write(path, text)) {
+        engine::Log::Warning("AWSWrapper: cannot write the request cache " + path);
+    }
+}
+
+std::optional<AWSRequestModel> AWSWrapper::DecacheRequest() {
+    if (!isCache) return std::nullopt;
+    const std::string& path = CachePath();
+    const std::optional<std::string> text = engine::TextFile::Read(path);
+    if (!text) return std::nullopt;
+    RequestCacheText::Taken taken = RequestCacheText::TakeFirst(*text);
+    if (taken.dropped > 0) {
+        engine::Log::Warning("AWSWrapper: dropped " + std::to_string(taken.dropped) +
+                             " line(s) of the request cache that are no request record");
+    }
+    if (!engine::TextFile::Write(path, taken.rest)) {
+        // Keep the file as it was rather than send a request twice.
+        engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + path);
+        return std::nullopt;
+    }
+    return std::move(taken.request);
+}
+
+std::optional<AWSRequestModel> AWSWrapper::PeekCachedRequest() {
+    if (!isCache) return std::nullopt;
+    const std::string& path = CachePath();
+    const std::optional<std::string> text = engine::TextFile::Read(path);
+    if (!text) return std::nullopt;
+    RequestCacheText::Taken taken = RequestCacheText::TakeFirst(*text);
+    if (taken.dropped > 0) {
+        // Lines that are no request are let go now, so the file starts with the one to replay.
+        engine::Log::Warning("AWSWrapper: dropped " + std::to_string(taken.dropped) +
+                             " line(s) of the request cache that are no request record");
+        std::string kept = taken.request ? RequestCacheText::Line(*taken.request, {}) : "";
+        engine::TextFile::Write(path, kept + taken.rest);
+    }
+    return std::move(taken.request);
+}
+
+void AWSWrapper::UpdateRetryTime(bool success) {
+    currentRetryTime = success ? minRetryTime : std::min(maxRetryTime, currentRetryTime * 2);
+}
+
+}  // namespace Tarkel::Net

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "app/groundbreaker/headless_runner.h"
+#include "app/groundbreaker/test_scene_probe.h"
+#include "engine/base/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/content.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/player_prefs.h"
+#include "engine/io/text_file.h"
+#include "engine/time/stopwatch.h"
+#include "engine/time/time.h"
+#include "tests/engine/io/temp_folder.h"
+
+using namespace engine;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the game's executable with arguments, collecting stdout and stderr.
+GameRun RunGame(const std::string& arguments) {
+    GameRun run;
+    const std::string command = std::string(GB_GROUNDBREAKER_EXE) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class GroundbreakerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        DataFolder::SetPath(data.path);
+        PlayerPrefs::Reload();
+    }
+    void TearDown() override {
+        DataFolder::SetPath({});
+        PlayerPrefs::Reload();
+        Content::SetRoot({});
+    }
+    TempFolder data;
+};
+
+TEST_F(GroundbreakerTest, TheRealContentIsValid) {
+    Content::SetRoot({});
+    const auto problems = Content::Validate();
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    EXPECT_TRUE(problems.empty()) << all;
+    EXPECT_FALSE(Content::SceneNames().empty());
+}
+
+TEST_F(GroundbreakerTest, HeadlessRunOfTheTestSceneOnAVirtualClock) {
+    LogCapture log;
+    bool finished = false;
+    game::HeadlessOptions options{.scene = "Test", .frames = 30, .seed = 7};
+    options.onFinished = [&] {
+        finished = true;
+        // 30 frames of 1/60 s, exactly, whatever the machine's speed.
+        EXPECT_EQ(Clock::Now(), 30 * static_cast<double>(1.0f / 60.0f));
+        EXPECT_EQ(Time::frameCount, 30);
+        SceneObject* pivot = SceneObject::Find("Pivot");
+        ASSERT_TRUE(pivot);
+        auto* probe = pivot->GetComponent<game::TestSceneProbe>();
+        ASSERT_TRUE(probe);
+        // Spinning at 90 degrees per second with a gain of 2 for half a second, from 45.
+        EXPECT_NEAR(pivot->transform().localEulerAngles().y, 135.0f, 0.05f);
+        ASSERT_TRUE(probe->marker);
+        EXPECT_EQ(probe->marker->transform().parent(), &pivot->transform());
+        EXPECT_EQ(probe->marker->GetComponent<game::TestSceneProbe>()->target.Get(),
+                  probe->marker->transform().Find("Tip"))
+            << "the clone's reference points at its own Tip";
+        SceneObject* fixed = SceneObject::Find("FixedMarker");
+        ASSERT_TRUE(fixed);
+        EXPECT_EQ(fixed->GetComponent<game::TestSceneProbe>()->settings.steps, (std::vector<int>{4, 5}));
+        EXPECT_EQ(fixed->transform().Find("Tip")->localPosition(), (Vector3{0, 2, 0}));
+    };
+    EXPECT_EQ(game::RunHeadless(options), 0);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(log.Contains("Random seed 7"));
+    EXPECT_TRUE(log.Contains("TestSceneProbe pivot: target Tip, partner watcher, template Marker"));
+    EXPECT_TRUE(log.Contains("TestSceneProbe watcher: target Pivot, partner pivot, template none"));
+    EXPECT_TRUE(log.Contains("TestSceneProbe pivot: placed Marker"));
+    EXPECT_TRUE(log.Contains("Ran 30 frames of Test"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("testScenePivotStarts"), 1) << "the run saved the settings";
+
+    EXPECT_EQ(game::RunHeadless({.scene = "NoSuchScene", .frames = 1}), 1);
+}
+
+TEST_F(GroundbreakerTest, ExecutableRunsHeadlessAndValidatesContent) {
+    const std::string dataDir = "--data-dir " + data.path.string();
+    for (int i = 0; i < 2; ++i) {
+        const GameRun run = RunGame("--headless --scene Test --frames 10 --seed 1 " + dataDir);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Ran 10 frames of Test"), std::string::npos) << run.output;
+    }
+    const auto settings = TextFile::Read(data / "settings.json");
+    ASSERT_TRUE(settings);
+    EXPECT_NE(settings->find("\"testScenePivotStarts\": 2"), std::string::npos) << *settings;
+
+    const GameRun valid = RunGame("--validate-content");
+    EXPECT_EQ(valid.exitCode, 0) << valid.output;
+    EXPECT_NE(valid.output.find("is valid"), std::string::npos) << valid.output;
+
+    TempFolder broken;
+    ASSERT_TRUE(TextFile::Write(broken / "build_list.json", R"({"scenes": ["Test"]})"));
+    ASSERT_TRUE(TextFile::Write(broken / "scenes/Test.json",
+                                R"({"objects": [{"name": "Pivot", "components": [{"type": "TestSceneProbe",
+                                    "fields": {"speed": "fast", "target": "@Nowhere"}}]}, {"prefab": "Missing"}]})"));
+    const GameRun invalid = RunGame("--validate-content --content-dir " + broken.path.string());
+    EXPECT_EQ(invalid.exitCode, 1) << invalid.output;
+    EXPECT_NE(invalid.output.find("has 3 problems"), std::string::npos) << invalid.output;
+    EXPECT_NE(invalid.output.find("scenes/Test.json: object \"Pivot\", component TestSceneProbe, field \"speed\": "
+                                  "expected a number, got a string"),
+              std::string::npos)
+        << invalid.output;
+
+    const GameRun badScene =
+        RunGame("--headless --scene Test --frames 1 --content-dir " + broken.path.string() + " " + dataDir);
+    EXPECT_EQ(badScene.exitCode, 1) << badScene.output;
+}
+
+}  // namespace

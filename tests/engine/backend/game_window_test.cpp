@@ -1,0 +1,275 @@
+// The window in this process, on SDL's offscreen video driver (an OpenGL context without a
+// display), fed with synthetic SDL events as a player's mouse, keyboard and gamepad make them.
+#include "engine/backend/game_window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/io/content.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_environment.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+
+using namespace engine;
+
+namespace {
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // An offscreen window never has the focus, and SDL ignores controllers without it.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        Runtime::Reset();
+        WindowOptions options;
+        options.developerMode = true;
+        options.width = 1280;
+        options.height = 720;
+        options.fixedStep = true;
+        options.openAudio = false;
+        options.vsync = false;
+        if (!window.Open(options)) GTEST_SKIP() << "no OpenGL 3.3 window (SDL offscreen driver unavailable)";
+    }
+    void TearDown() override {
+        window.Close();
+        Runtime::Reset();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(window.RunFrame());
+    }
+
+    // SDL's window coordinates (y down) of a screen pixel (y up).
+    SDL_Point WindowPoint(Vector2 screen) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(windowId()), &ww, &wh);
+        const float sx = static_cast<float>(ww) / static_cast<float>(window.pixelWidth());
+        const float sy = static_cast<float>(wh) / static_cast<float>(window.pixelHeight());
+        return {static_cast<int>(screen.x * sx), static_cast<int>((static_cast<float>(window.pixelHeight()) - screen.y) * sy)};
+    }
+    static Uint32 windowId() {
+        SDL_Window* w = SDL_GL_GetCurrentWindow();
+        return w ? SDL_GetWindowID(w) : 0;
+    }
+
+    void PushMouseButton(Vector2 screen, bool down) {
+        const SDL_Point p = WindowPoint(screen);
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = windowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = p.x;
+        e.button.y = p.y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void PushMouseMove(Vector2 screen) {
+        const SDL_Point p = WindowPoint(screen);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = windowId();
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = p.x;
+        e.motion.y = p.y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void PushKey(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = windowId();
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    GameWindow window;
+};
+
+// The centre of a rect transform on the screen.
+Vector2 ScreenCentre(RectTransform& rt) {
+    const auto c = rt.GetWorldCorners();
+    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+}
+
+}  // namespace
+
+TEST_F(GameWindowTest, PressingAndDraggingTheMouseMovesASlider) {
+    Content::Install();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("RenderTest"));
+    Frames(2);
+    SceneObject* sliderObject = SceneObject::Find("Canvas/Slider");
+    ASSERT_NE(sliderObject, nullptr);
+    auto* slider = sliderObject->GetComponent<Slider>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NEAR(slider->value(), 0.25f, 1e-4f);
+    RectTransform* area = RectTransform::Of(&sliderObject->transform().Find("Handle Area")->sceneObject());
+    ASSERT_NE(area, nullptr);
+    const auto corners = area->GetWorldCorners();
+    auto along = [&](float t) {
+        return Vector2{corners[0].x + (corners[3].x - corners[0].x) * t, (corners[0].y + corners[1].y) * 0.5f};
+    };
+
+    // Press on the track at 80 %: the value jumps there.
+    PushMouseMove(along(0.8f));
+    PushMouseButton(along(0.8f), true);
+    Frames(2);
+    EXPECT_NEAR(slider->value(), 0.8f, 0.02f);
+    // Drag to 40 % in a few steps, then let go.
+    for (float t : {0.7f, 0.6f, 0.5f, 0.4f}) {
+        PushMouseMove(along(t));
+        Frames(1);
+    }
+    PushMouseButton(along(0.4f), false);
+    Frames(2);
+    EXPECT_NEAR(slider->value(), 0.4f, 0.02f);
+    // The handle followed the value on screen.
+    RectTransform* handle = slider->handleRect.Get();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_NEAR(ScreenCentre(*handle).x, along(0.4f).x, 3.0f);
+    // A press over the UI is the pointer only, never a finger.
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(GameWindowTest, TheMouseAwayFromTheUIAlsoCountsAsAFinger) {
+    Frames(1);
+    PushMouseMove({640, 400});
+    PushMouseButton({640, 400}, true);
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_NEAR(Input::mousePosition().x, 640, 1.0f);
+    EXPECT_NEAR(Input::mousePosition().y, 400, 1.0f);
+    PushMouseMove({700, 380});
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(Input::GetTouch(0).deltaPosition.x, 60, 1.0f);
+    EXPECT_NEAR(Input::GetTouch(0).deltaPosition.y, -20, 1.0f);
+    PushMouseButton({700, 380}, false);
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Frames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(GameWindowTest, KeysAndFingersReachInput) {
+    Frames(1);
+    PushKey(SDLK_w, true);
+    PushKey(SDLK_SPACE, true);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    PushKey(SDLK_w, false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+
+    // Two fingers at once; positions are fractions of the window from its top-left.
+    for (int finger = 0; finger < 2; ++finger) {
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 100 + finger;
+        e.tfinger.x = 0.25f + 0.5f * static_cast<float>(finger);
+        e.tfinger.y = 0.25f;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, 320, 1.0f);
+    EXPECT_NEAR(Input::GetTouch(0).position.y, 540, 1.0f);
+    EXPECT_NEAR(Input::GetTouch(1).position.x, 960, 1.0f);
+    EXPECT_NE(Input::GetTouch(0).fingerId, Input::GetTouch(1).fingerId);
+}
+
+TEST_F(GameWindowTest, AGamepadAxisReachesInput) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    Frames(2);
+    EXPECT_TRUE(Input::gamepadConnected());
+
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384), 0);
+    // SDL's sticks point down for positive Y; the game's up is positive.
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32767), 0);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED), 0);
+    bool seen = false;
+    for (int i = 0; i < 10 && !seen; ++i) {
+        Frames(1);
+        seen = Input::GetGamepadAxis(GamepadAxis::LeftX) > 0.4f;
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_NEAR(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.5f, 0.01f);
+    EXPECT_NEAR(Input::GetGamepadAxis(GamepadAxis::LeftY), 1.0f, 0.01f);
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::A));
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    Frames(2);
+    EXPECT_FALSE(Input::gamepadConnected());
+    EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.0f);
+}
+
+TEST_F(GameWindowTest, CapturesTheFrameItDrew) {
+    auto* camObject = SceneObject::Create("Camera");
+    camObject->AddComponent<Camera>();
+    camObject->tag = "MainCamera";
+    // A few frames first, so state left over by a frame shows in the next.
+    Frames(3);
+    window.CaptureNextFrame();
+    Frames(1);
+    ASSERT_EQ(window.capturedWidth(), window.pixelWidth());
+    ASSERT_EQ(window.capturedPixels().size(), static_cast<size_t>(window.pixelWidth() * window.pixelHeight() * 4));
+    // Looking at the horizon from the origin: the sky gradient, deep blue at the top, pale at
+    // the horizon (not the camera's flat background colour).
+    const auto& px = window.capturedPixels();
+    auto at = [&](int row) { return &px[(static_cast<size_t>(window.pixelWidth()) * static_cast<size_t>(row) + 640) * 4]; };
+    const EnvironmentSettings env;
+    EXPECT_NEAR(at(358)[0], env.skyHorizonColor.r * 255, 12);
+    EXPECT_LT(at(0)[0], at(358)[0] - 40);
+    EXPECT_GT(at(0)[2], at(0)[0] + 60);
+    EXPECT_EQ(at(0)[3], 255);
+    EXPECT_GE(window.lastDrawCalls(), 1);
+}
+
+TEST_F(GameWindowTest, F1OpensTheDeveloperOverlayOverTheFrame) {
+    auto* camObject = SceneObject::Create("Camera");
+    camObject->AddComponent<Camera>();
+    camObject->tag = "MainCamera";
+    Frames(1);
+    window.CaptureNextFrame();
+    Frames(1);
+    const std::vector<uint8_t> before = window.capturedPixels();
+    ASSERT_FALSE(window.overlayVisible());
+
+    PushKey(SDLK_F1, true);
+    PushKey(SDLK_F1, false);
+    Frames(2);
+    ASSERT_TRUE(window.overlayVisible());
+    window.CaptureNextFrame();
+    Frames(1);
+    const std::vector<uint8_t>& after = window.capturedPixels();
+    // The overlay's window sits at the top-left; the sky there is covered.
+    const size_t at = (static_cast<size_t>(window.pixelWidth()) * 60 + 60) * 4;
+    EXPECT_NE(before[at] + before[at + 1] * 256 + before[at + 2] * 65536, after[at] + after[at + 1] * 256 + after[at + 2] * 65536);
+    PushKey(SDLK_F1, true);
+    Frames(1);
+    EXPECT_FALSE(window.overlayVisible());
+}

@@ -1,0 +1,156 @@
+#pragma once
+// A small digging site built in code for the ground's tests: one cell template per layer, the
+// pile cube, the three pools and a grid, plus recording stand-ins for the level's score and
+// failure managers and the rock counter (reached by type and method name).
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/dirt/dirt_cubes_object_pool.h"
+#include "game/dirt/dirt_pile_object_pool.h"
+#include "game/dirt/dirt_voxel.h"
+#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/original_pile.h"
+#include "game/dirt/original_pile_object_pool.h"
+
+namespace dirt_test {
+
+constexpr float kCell = 0.3048f;
+
+class ScoreManager : public engine::Component {
+    GB_COMPONENT(ScoreManager, engine::Component)
+public:
+    std::vector<bool> results;
+    GB_METHODS(CalculateScore)
+    void CalculateScore(bool isCorrect) { results.push_back(isCorrect); }
+};
+
+class FailManager : public engine::Component {
+    GB_COMPONENT(FailManager, engine::Component)
+public:
+    int waterFails = 0;
+    GB_METHODS(DoWaterFailActions)
+    void DoWaterFailActions() { ++waterFails; }
+};
+
+class RockStatusChecker : public engine::Component {
+    GB_COMPONENT(RockStatusChecker, engine::Component)
+public:
+    int moved = 0;
+    int inRockTruck = 0;
+    int inDirtTruck = 0;
+    GB_METHODS(AddRocksMovedFromOriginalLocation, AddRocksInRockTruck, AddRocksInDirtTruck)
+    void AddRocksMovedFromOriginalLocation() { ++moved; }
+    void AddRocksInRockTruck() { ++inRockTruck; }
+    void AddRocksInDirtTruck() { ++inDirtTruck; }
+};
+
+inline engine::SceneObject* MakeCellTemplate(const std::string& name, bool bedrock) {
+    engine::SceneObject* cell = engine::CreateTemplate(name);
+    cell->tag = "Dirt";
+    cell->layer = 9;
+    cell->AddComponent<engine::BoxCollider>()->size = {kCell, kCell, kCell};
+    cell->AddComponent<game::DirtVoxel>()->isBedRock = bedrock;
+    return cell;
+}
+
+inline engine::SceneObject* MakePileTemplate(const std::string& name, bool original) {
+    engine::SceneObject* pile = engine::CreateTemplate(name);
+    pile->tag = "Pile";
+    pile->layer = 9;
+    pile->transform().SetLocalScale({kCell, kCell, kCell});
+    pile->AddComponent<engine::BoxCollider>();
+    pile->AddComponent<engine::MeshFilter>()->meshName = "cube";
+    pile->AddComponent<engine::MeshRenderer>();
+    if (original) pile->AddComponent<game::OriginalPile>();
+    return pile;
+}
+
+struct SiteOptions {
+    int xCount = 3;
+    int yCount = 3;
+    int zCount = 3;
+    engine::Vector3 start{0, 0, 0};
+    // Layers from this one down are bedrock.
+    int bedrockFrom = 1000;
+    int cellsPerLayer = 40;
+    int pileCubes = 40;
+    bool backFill = false;
+    bool withRules = false;
+    int minZ = 0, maxZ = 0, maxY = 0, totalCorrectDug = 1, maxIncorrectDugAllowed = 0;
+    int totalNumberOfCubes = 10;
+    // The bucket whose drops the grid handles.
+    game::BucketDigAndDropController* bucket = nullptr;
+};
+
+// Builds the site and runs its first frame (the grid generates at start).
+struct DirtSite {
+    engine::SceneObject* pools = nullptr;
+    engine::SceneObject* gridObject = nullptr;
+    game::GenerateDirtGrid* grid = nullptr;
+    game::SetDirtVoxDiggableStates* rules = nullptr;
+
+    explicit DirtSite(const SiteOptions& o) {
+        engine::Runtime::BeginCreationBatch();
+        pools = engine::SceneObject::Create("Pools");
+        auto* cubes = pools->AddComponent<game::DirtCubesObjectPool>();
+        for (int y = 0; y < o.yCount; ++y)
+            cubes->dirtTemplates.push_back(MakeCellTemplate("Cell" + std::to_string(y), y >= o.bedrockFrom));
+        cubes->pooledAmount = o.cellsPerLayer;
+        auto* piles = pools->AddComponent<game::DirtPileObjectPool>();
+        piles->pooledObject = MakePileTemplate("Pile", false);
+        piles->pooledAmount = o.pileCubes;
+        auto* originals = pools->AddComponent<game::OriginalPileObjectPool>();
+        originals->pooledObject = MakePileTemplate("OriginalPileCube", true);
+        originals->pooledAmount = 4;
+
+        gridObject = engine::SceneObject::Create("Grid");
+        engine::SceneObject* start = engine::SceneObject::Create("Start", &gridObject->transform());
+        start->transform().SetPosition(o.start);
+        if (o.withRules) {
+            rules = engine::SceneObject::Create("Trench", &gridObject->transform())
+                        ->AddComponent<game::SetDirtVoxDiggableStates>();
+            rules->minZ = o.minZ;
+            rules->maxZ = o.maxZ;
+            rules->maxY = o.maxY;
+            rules->totalCorrectDug = o.totalCorrectDug;
+            rules->maxIncorrectDugAllowed = o.maxIncorrectDugAllowed;
+        }
+        grid = gridObject->AddComponent<game::GenerateDirtGrid>();
+        grid->xCount = o.xCount;
+        grid->yCount = o.yCount;
+        grid->zCount = o.zCount;
+        grid->start = &start->transform();
+        grid->isBackFillLevel = o.backFill;
+        grid->totalNumberOfCubes = o.totalNumberOfCubes;
+        grid->bucketDigandDropController = o.bucket;
+        engine::Runtime::EndCreationBatch();
+        engine::Runtime::Step(1.0f / 60);
+    }
+
+    game::DirtVoxel* Cell(int x, int y, int z) const {
+        for (const auto& handle : grid->Cells())
+            if (game::DirtVoxel* c = handle.Get(); c && c->x == x && c->y == y && c->z == z) return c;
+        return nullptr;
+    }
+    // Scoops a cell as the bucket does.
+    void Dig(int x, int y, int z) const { grid->DestroyDirt(*Cell(x, y, z)->GetComponent<engine::Collider>()); }
+};
+
+// A box of solid ground whose top face lies at height top.
+inline engine::SceneObject* MakeGround(const std::string& name, engine::Vector3 centre, engine::Vector3 size,
+                                       const std::string& tag = "Untagged") {
+    engine::SceneObject* ground = engine::SceneObject::Create(name);
+    ground->tag = tag;
+    ground->transform().SetPosition(centre);
+    ground->AddComponent<engine::BoxCollider>()->size = size;
+    return ground;
+}
+
+}  // namespace dirt_test

@@ -1,0 +1,101 @@
+#pragma once
+
+// A fresh game for a platform-client test: an empty runtime, its own data folder and settings, the
+// platform's static state back at its defaults, no traffic beyond this machine, and helpers that
+// run frames until something has happened.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/player_prefs.h"
+#include "engine/net/http_client.h"
+#include "engine/net/url_policy.h"
+#include "engine/time/time.h"
+#include "platform/net/advertisement_receiver.h"
+#include "platform/net/aws_wrapper.h"
+#include "platform/net/badge_controller.h"
+#include "platform/net/current_crewer.h"
+#include "platform/net/event_manager_base.h"
+#include "platform/net/web_comms.h"
+#include "tests/engine/io/temp_folder.h"
+
+namespace testing_support {
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using namespace Tarkel;
+        engine::Log::SetEchoToStderr(false);
+        engine::SetLoopbackOnly(true);
+        engine::Runtime::Reset();
+        engine::Random::Seed(1234);
+        engine::DataFolder::SetPath(folder.path);
+        engine::PlayerPrefs::Reload();
+
+        Net::AWSWrapper::rootUrl = "";
+        Net::AWSWrapper::apiKey = "transport-key";
+        Net::AWSWrapper::isUseApiKey = true;
+        Net::AWSWrapper::isCache = false;
+        Net::AWSWrapper::isLog = true;
+        Net::AWSWrapper::timeOut = 30;
+        Net::AWSWrapper::onApiCallFinished.Clear();
+
+        Net::WebComms::UnInit();
+        Net::WebComms::SetKey("backend-key");
+        Net::WebComms::accessToken.reset();
+        Net::WebComms::refreshToken.reset();
+        Net::WebComms::loginCode = Net::WebComms::getProfileCode = 0;
+        Net::WebComms::registerGameCode = Net::WebComms::eventCode = 0;
+        Net::WebComms::loggingIn = false;
+        Net::AdvertisementReceiver::current = nullptr;
+
+        Jobyard::CurrentCrewer::emailAddr.reset();
+        Jobyard::CurrentCrewer::firstName.reset();
+        Jobyard::CurrentCrewer::lastName.reset();
+        Jobyard::CurrentCrewer::zipCode.reset();
+        Jobyard::CurrentCrewer::zipCodeLocServ.reset();
+        Jobyard::CurrentCrewer::crid.reset();
+        Jobyard::EventManagerBase::eventVars.clear();
+        Jobyard::EventManagerBase::beenInitilized = false;
+        Jobyard::EventManagerBase::UIManagerShouldShowBadges = false;
+        Jobyard::BadgeController::loadingBadges = false;
+    }
+
+    void TearDown() override {
+        engine::Runtime::Reset();
+        Tarkel::Net::WebComms::UnInit();
+        Tarkel::Net::AWSWrapper::onApiCallFinished.Clear();
+        engine::DataFolder::SetPath({});
+        engine::PlayerPrefs::Reload();
+    }
+
+    // Runs frames of `step` seconds until done() holds; gives up after `maxFrames` frames or ten
+    // seconds of real time (replies come from a server thread, so the loop also waits a little).
+    // A longer pause per frame makes game time follow real time more closely, for tests that
+    // measure delays between replies.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000, float step = 1.0f / 60,
+                  std::chrono::microseconds pause = std::chrono::microseconds(200)) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (done()) return true;
+            engine::Runtime::Step(step);
+            if (std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(pause);
+        }
+        return done();
+    }
+
+    TempFolder folder;
+};
+
+}  // namespace testing_support
