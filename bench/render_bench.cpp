@@ -1,9 +1,11 @@
 // Frame cost of the window: 5,000 dirt cubes under a shadowing sun plus the render test's UI,
 // drawn at 1280x720. Run without a display it starts itself again under xvfb-run with Mesa's
 // software renderer (LIBGL_ALWAYS_SOFTWARE=1); LP_NUM_THREADS and taskset choose the cores,
-// e.g. `LP_NUM_THREADS=2 taskset -c 0,1 render_bench`. The CPU side alone (gathering the
-// frame, building the UI) is measured headless too.
+// e.g. `LP_NUM_THREADS=2 taskset -c 0,1 render_bench`. The cubes are separate renderers, as
+// the dirt grid's cells are; the renderer merges the still ones into meshes of their exposed
+// faces. The CPU side alone (gathering the frame, building the UI) is measured headless too.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,7 +20,6 @@
 #include "engine/input/input.h"
 #include "engine/io/content.h"
 #include "engine/render/camera.h"
-#include "engine/render/chunk_mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/ui_mesh_builder.h"
@@ -30,21 +31,20 @@ namespace {
 
 constexpr float kCell = 0.3048f;
 
+// CPU time of every thread of the process (the software rasteriser's threads included), seconds.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // The render test scene (camera, sun, ground, UI) plus a 50 x 100 block of dirt cubes in front
 // of the camera.
 bool BuildScene() {
     Runtime::Reset();
     Content::Install();
     if (!SceneManager::LoadSceneNow("RenderTest")) return false;
-    if (std::getenv("EXP_CHUNK")) {
-        static ChunkMesh chunk(50, 1, 100, kCell);
-        chunk.Fill(true);
-        auto* o = SceneObject::Create("Dirt Chunk");
-        o->transform().SetPosition({-25 * kCell, kCell * 0.5f, -3.0f});
-        o->AddComponent<MeshFilter>()->SetSharedMesh(chunk.mesh());
-        o->AddComponent<MeshRenderer>()->materialName = "Dirt";
-        return true;
-    }
     Runtime::BeginCreationBatch();
     auto* block = SceneObject::Create("Dirt Block");
     block->transform().SetPosition({-25 * kCell, kCell * 0.5f, -3.0f});
@@ -77,7 +77,9 @@ void BM_WindowedFrame5000CubesAndUI(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 10; ++i) window.RunFrame();  // uploads, shader compiles, atlas
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) window.RunFrame();
+    state.counters["process_cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = window.lastDrawCalls();
     state.counters["width"] = window.pixelWidth();

@@ -1,6 +1,9 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-set(GB_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+set(GB_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND GB_WARNINGS -Wshadow=local)
+endif()
 
 # gb_library(NAME SOURCES a.cpp b.cpp DEPS other_target ... [PRIVATE_DEPS ...])
 # One static library per folder. Include paths are from the repository root.

@@ -12,12 +12,14 @@
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
+#include "game/autopilot/autopilot.h"
 #include "game/shell/dev_mode.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Groundbreaker: a training game about operating a hydraulic excavator"};
     bool headless = false;
     bool validateContent = false;
+    bool autopilot = false;
     game::HeadlessOptions run;
     uint64_t seed = 0;
     std::string dataDir;
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
     cli.add_option("--data-dir", dataDir, "Folder for progress and settings (default: $XDG_DATA_HOME/groundbreaker)");
     cli.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content folder)");
+    cli.add_flag("--autopilot", autopilot, "Let the autopilot play every job level through the joysticks");
     cli.add_flag("--validate-content", validateContent, "Load every scene and prefab, report every problem and exit");
     engine::WindowOptions window;
     cli.add_option("--screenshot", window.screenshotPath, "Write a PNG of the last frame (see --frames) and exit");
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     if (*seedOption) run.seed = seed;
 
     if (validateContent) return game::RunContentValidation();
+    if (autopilot) game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
     if (headless) return game::RunHeadless(run);
 
     engine::Content::Install();

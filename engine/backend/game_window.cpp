@@ -9,7 +9,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/backend/dev_overlay.h"
@@ -186,7 +185,7 @@ void GameWindow::Impl::PumpEvents() {
 void GameWindow::Impl::Draw() {
     SDL_GL_MakeCurrent(window, context);
     renderer.RenderScene(pixelW, pixelH);
-    if (!getenv("EXP_NOUI")) ui.Render(pixelW, pixelH);
+    ui.Render(pixelW, pixelH);
     drawCalls = renderer.stats().drawCalls + ui.drawCalls();
     if (overlay.visible()) overlay.Render(lastFrameMs, renderer.stats(), ui.drawCalls());
     if (captureNext) Capture();

@@ -15,7 +15,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -300,6 +299,7 @@ struct GlRenderer::Impl {
     GLuint particleVao = 0, particleVbo = 0, particleEbo = 0;
     size_t particleQuadCapacity = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
+    GLint shadowFilter = GL_LINEAR;
     GLuint whiteTexture = 0;
     std::unordered_map<uint64_t, MeshGpu> meshes;
     std::unordered_map<uint64_t, TextureGpu> textures;
@@ -558,10 +558,10 @@ GlRenderer::Impl::Surface* GlRenderer::Impl::SurfaceFor(int features) {
 
 GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) {
     int features = 0;
-    if (!getenv("EXP_NOLIT") && !m.unlit) features |= kLit;
-    if (!getenv("EXP_NOSS") && !m.unlit && receiveShadows && frame.hasSun && frame.sunShadows && shadowFbo) features |= kShadows;
+    if (!m.unlit) features |= kLit;
+    if (!m.unlit && receiveShadows && frame.hasSun && frame.sunShadows && shadowFbo) features |= kShadows;
     if (m.mainTexture) features |= kTexture;
-    if (!getenv("EXP_NOFOG") && frame.environment.fog) features |= kFog;
+    if (frame.environment.fog) features |= kFog;
     if (!m.unlit && !frame.pointLights.empty()) features |= kPoints;
     if (!m.unlit && m.doubleSided) features |= kTwoSided;
     Surface* found = SurfaceFor(features);
@@ -698,11 +698,15 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
     }
 
-    if (shadows && !getenv("EXP_NOSHADOW")) {
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    if (shadows) {
         const GLint filter = frame.softShadows ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        if (filter != shadowFilter) {
+            // Only on a change: touching a texture the last frame may still be drawing with is slow.
+            glBindTexture(GL_TEXTURE_2D, shadowTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            shadowFilter = filter;
+        }
         DrawShadowMap(shadowOffsets);
     }
 
@@ -719,7 +723,7 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
         case CameraClearFlags::Skybox:
             // The sky covers every pixel.
             glClear(GL_DEPTH_BUFFER_BIT);
-            if (!getenv("EXP_NOSKY")) DrawSky();
+            DrawSky();
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
@@ -743,7 +747,7 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     for (size_t i = 0; i < frame.opaque.size(); ++i) {
         const RenderBatch& b = frame.opaque[i];
-        if (b.instances.empty() || getenv("EXP_NOOPAQUE")) continue;
+        if (b.instances.empty()) continue;
         MeshGpu* gpu = Upload(b.mesh);
         if (!gpu || !UseSurface(*b.material, b.receiveShadows)) continue;
         BindInstances(*gpu, visibleOffsets[i]);

@@ -35,6 +35,11 @@ void LogStepException(Component& c, const char* step, const char* what) {
 
 bool Core::IsTemplate(const SceneObject& object) { return object.scene() == &State().templateScene; }
 
+bool InTemplate(const Component& component) {
+    const SceneObject* owner = Core::Owner(component);
+    return owner && Core::IsTemplate(*owner);
+}
+
 void Core::RegisterObject(std::unique_ptr<SceneObject> object) { State().objects.push_back(std::move(object)); }
 
 void Core::RegisterComponent(Component& component) { State().components.push_back(&component); }

@@ -152,6 +152,8 @@ T* FindObjectOfType(bool includeInactive = false);
 namespace detail {
 // All live components in creation order, for the find functions.
 const std::vector<Component*>& AllComponents();
+// True for components of templates (prefabs), which live outside every scene.
+bool InTemplate(const Component& component);
 }  // namespace detail
 
 template <class T>
@@ -160,7 +162,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
     for (Component* c : detail::AllComponents()) {
         if (!c || !c->IsAlive()) continue;
         if (auto* t = dynamic_cast<T*>(c)) {
-            if (includeInactive || c->isActiveAndEnabled()) out.push_back(t);
+            if (c->isActiveAndEnabled() || (includeInactive && !detail::InTemplate(*c))) out.push_back(t);
         }
     }
     return out;
@@ -171,7 +173,7 @@ T* FindObjectOfType(bool includeInactive) {
     for (Component* c : detail::AllComponents()) {
         if (!c || !c->IsAlive()) continue;
         if (auto* t = dynamic_cast<T*>(c))
-            if (includeInactive || c->isActiveAndEnabled()) return t;
+            if (c->isActiveAndEnabled() || (includeInactive && !detail::InTemplate(*c))) return t;
     }
     return nullptr;
 }

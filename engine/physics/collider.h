@@ -64,7 +64,8 @@ public:
     bool isTrigger = false;
     // Offset of the shape from the object's origin, in the object's local units.
     Vector3 center;
-    // Friction and bounciness (0..1) of a solid; a contact uses the average of both sides.
+    // Friction and bounciness (0..1) of a solid; a contact uses the average of both sides (a
+    // dynamic body with several solid colliders uses its first one's).
     float friction = 0.6f;
     float bounciness = 0.0f;
     GB_FIELDS(isTrigger, center, friction, bounciness)

@@ -30,7 +30,7 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;
     Transform* transform = nullptr;
     SceneObject* sceneObject = nullptr;
-    // The touching points as Bullet found them in this step (empty in an exit).
+    // The touching points as the step found them (empty in an exit).
     std::vector<ContactPoint> contacts;
     // The other body's velocity minus the receiver's, at the start of the step, m/s.
     Vector3 relativeVelocity;

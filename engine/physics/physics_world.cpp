@@ -1,10 +1,12 @@
 // The physics world: Bullet underneath, the engine's colliders and bodies on top.
 //
-// Every enabled collider has a record (ColliderState). A collider without a rigid body, and
-// every trigger, is a Bullet collision object of its own ("Own"); the solid colliders of a
-// body are that body's shape ("Part": one shape directly, several as a compound), so the body
-// collides as one piece. Static objects are kept asleep in Bullet, so the world neither
-// updates their bounds nor tests them against each other; they cost nothing until they move.
+// Every enabled collider has a record (ColliderState). The solid colliders of a dynamic body
+// are that body's shape ("Part": one shape directly, several as a compound), so the body
+// collides as one piece. Every other collider is a Bullet object of its own ("Own"): a static
+// collision object without a body, one carried along for a trigger on a body, and for a solid
+// of a kinematic body a kinematic Bullet body, so that parts an animation moves relative to
+// each other each sweep (and push) at their own speed. Static objects are kept asleep in
+// Bullet, so it neither updates their bounds nor tests them against each other.
 //
 // Each fixed step:
 //   1. sync in: bodies take changed fields, forces and moves; a collider whose fields changed
@@ -510,6 +512,11 @@ ObjectFacts OwnFacts(ColliderState& s) {
 // it must visit each step stay right.
 void AddOwnObject(ColliderState& s) {
     btCollisionObject* o = s.native->object.get();
+    if (btRigidBody* rigid = btRigidBody::upcast(o)) {
+        B().world.addRigidBody(rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        B().world.bodies.push_back(rigid);
+        return;
+    }
     B().world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (s.body) B().world.carried.push_back(o);
 }
@@ -518,7 +525,10 @@ void RemoveOwnObject(ColliderState& s) {
     btCollisionObject* o = s.native->object.get();
     if (!o || !o->getBroadphaseHandle()) return;
     B().world.removeCollisionObject(o);
-    std::erase(B().world.carried, o);
+    if (btRigidBody* rigid = btRigidBody::upcast(o))
+        std::erase(B().world.bodies, rigid);
+    else
+        std::erase(B().world.carried, o);
 }
 
 void AddBodyToWorld(BodyState& b) {
@@ -538,7 +548,18 @@ void RemoveBodyFromWorld(BodyState& b) {
 
 void AddOwn(ColliderState& s) {
     ColliderState::Native& n = *s.native;
-    if (!n.object) n.object = std::make_unique<btCollisionObject>();
+    // A solid of a kinematic body is a kinematic body of its own: Bullet then knows how fast
+    // each part sweeps (an animated bucket pushes what it meets) although the parts move
+    // relative to each other. Everything else is a plain collision object.
+    const bool sweeps = !s.trigger && s.body;
+    if (!n.object || (btRigidBody::upcast(n.object.get()) != nullptr) != sweeps) {
+        if (sweeps) {
+            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, n.shape.get());
+            n.object = std::make_unique<btRigidBody>(info);
+        } else {
+            n.object = std::make_unique<btCollisionObject>();
+        }
+    }
     btCollisionObject& o = *n.object;
     n.facts = OwnFacts(s);
     o.setCollisionShape(n.shape.get());
@@ -561,7 +582,7 @@ void AddOwn(ColliderState& s) {
 
 void Attach(ColliderState& s) {
     ColliderState::Native& n = *s.native;
-    if (!s.trigger && s.body) {
+    if (!s.trigger && s.body && !s.body->kinematic) {
         auto& parts = s.body->native->parts;
         parts.insert(std::upper_bound(parts.begin(), parts.end(), &s,
                                       [](const ColliderState* a, const ColliderState* b) { return a->seq < b->seq; }),
@@ -750,6 +771,13 @@ void RebuildBody(BodyState& b) {
     } else {
         body.forceActivationState(ACTIVE_TAG);
         body.activate(true);
+    }
+    // Its solids change form with its kind (its shape, or kinematic bodies of their own); this
+    // marks the body again, and the flush rebuilds it with its new parts.
+    if (b.kinematic != wasKinematic) {
+        const std::vector<ColliderState*> attached = n.attached;
+        for (ColliderState* s : attached)
+            if (!s->trigger) Rebuild(*s);
     }
 }
 

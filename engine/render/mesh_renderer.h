@@ -50,6 +50,11 @@ public:
     void OnDisable() override;
 
 private:
+    friend class RenderFrameBuilder;
+    // How long the transform has been still, for merging still cubes.
+    uint64_t seenWorldVersion = 0;
+    int stillFrames = 0;
+
     mutable std::shared_ptr<Material> cached;
     mutable std::string cachedName;
     mutable bool resolved = false;

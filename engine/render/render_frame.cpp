@@ -148,13 +148,57 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
     frame.transparent.clear();
     frame.visibleRenderers = frame.culledRenderers = 0;
 
+    // Adds one opaque instance (visible, casting, or both) to its batch.
+    auto addOpaque = [&](const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material, const Matrix4x4& model,
+                         bool casts, bool receives, Vector3 center, float radius, bool visible) {
+        const bool caster = castShadows && casts && shadowFrustum.IntersectsSphere(center, radius);
+        if (!visible && !caster) return;
+        const Key key{mesh->Id(), material->Id(), static_cast<uint8_t>((casts ? 1 : 0) | (receives ? 2 : 0))};
+        auto [it, inserted] = batchIndex.try_emplace(key, frame.opaque.size());
+        if (inserted || it->second >= frame.opaque.size() || frame.opaque[it->second].mesh != mesh ||
+            frame.opaque[it->second].material != material) {
+            it->second = frame.opaque.size();
+            RenderBatch b;
+            b.mesh = mesh;
+            b.material = material;
+            b.castShadows = casts;
+            b.receiveShadows = receives;
+            frame.opaque.push_back(std::move(b));
+        }
+        RenderBatch& batch = frame.opaque[it->second];
+        if (visible) {
+            if (depths.size() < frame.opaque.size()) depths.resize(frame.opaque.size());
+            std::vector<float>& d = depths[it->second];
+            if (batch.instances.empty()) d.clear();
+            const float depth = Vector3::Dot(center - view.position, view.forward);
+            // Something as large as its distance (a ground plane) is drawn after the rest.
+            d.push_back(radius > std::max(depth, 1.0f) ? depth + 1e6f : depth);
+            batch.instances.push_back(model);
+        }
+        if (caster) batch.shadowInstances.push_back(model);
+    };
+
+    const std::shared_ptr<Mesh>& cube = Mesh::Primitive("cube");
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!InMask(camera.cullingMask, r->sceneObject().layer)) continue;
         MeshFilter* filter = r->filter();
         if (!filter) continue;
         const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
         if (!mesh || mesh->indices.empty()) continue;
         const std::shared_ptr<Material>& material = r->sharedMaterial();
+        const int layer = r->sceneObject().layer;
+        if (mergeStillCubes && mesh == cube && !material->IsTransparent()) {
+            // Every camera offers every still cube, so the merged meshes do not depend on its mask.
+            const uint64_t version = r->transform().WorldVersion();
+            if (version == r->seenWorldVersion) {
+                r->stillFrames = std::min(r->stillFrames + 1, 1000);
+            } else {
+                r->seenWorldVersion = version;
+                r->stillFrames = 0;
+            }
+            const uint8_t flags = static_cast<uint8_t>((r->castShadows ? 1 : 0) | (r->receiveShadows ? 2 : 0));
+            if (r->stillFrames >= 2 && merger.Offer(r->transform().localToWorldMatrix(), material, flags, layer)) continue;
+        }
+        if (!InMask(camera.cullingMask, layer)) continue;
         const Matrix4x4& model = r->transform().localToWorldMatrix();
 
         const Vector3 localCenter = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
@@ -169,34 +213,20 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
                     {mesh, material, model, r->receiveShadows, Vector3::Dot(center - view.position, view.forward)});
             continue;
         }
-        const bool caster = castShadows && r->castShadows && shadowFrustum.IntersectsSphere(center, radius);
-        if (!visible && !caster) continue;
-
-        const Key key{mesh->Id(), material->Id(),
-                      static_cast<uint8_t>((r->castShadows ? 1 : 0) | (r->receiveShadows ? 2 : 0))};
-        auto [it, inserted] = batchIndex.try_emplace(key, frame.opaque.size());
-        if (inserted || it->second >= frame.opaque.size() || frame.opaque[it->second].mesh != mesh ||
-            frame.opaque[it->second].material != material) {
-            it->second = frame.opaque.size();
-            RenderBatch b;
-            b.mesh = mesh;
-            b.material = material;
-            b.castShadows = r->castShadows;
-            b.receiveShadows = r->receiveShadows;
-            frame.opaque.push_back(std::move(b));
-        }
-        RenderBatch& batch = frame.opaque[it->second];
-        if (visible) {
-            if (depths.size() < frame.opaque.size()) depths.resize(frame.opaque.size());
-            std::vector<float>& d = depths[it->second];
-            if (batch.instances.empty()) d.clear();
-            const float depth = Vector3::Dot(center - view.position, view.forward);
-            // Something as large as its distance (a ground plane) is drawn after the rest.
-            d.push_back(radius > std::max(depth, 1.0f) ? depth + 1e6f : depth);
-            batch.instances.push_back(model);
-        }
-        if (caster) batch.shadowInstances.push_back(model);
+        addOpaque(mesh, material, model, r->castShadows, r->receiveShadows, center, radius, visible);
     }
+
+    // The merged still cubes, one mesh per chunk, drawn in place.
+    const Matrix4x4 identity;
+    merger.Finish([&](const StaticCubeMerger::Chunk& chunk) {
+        if (!InMask(camera.cullingMask, chunk.layer)) return;
+        const Mesh& m = **chunk.mesh;
+        const Vector3 center = (m.boundsMin() + m.boundsMax()) * 0.5f;
+        const float radius = (m.boundsMax() - m.boundsMin()).magnitude() * 0.5f;
+        addOpaque(*chunk.mesh, *chunk.material, identity, chunk.shadowFlags & 1, chunk.shadowFlags & 2, center, radius,
+                  viewFrustum.IntersectsSphere(center, radius));
+    });
+    frame.mergedCubes = merger.mergedCubes();
 
     // Nearest first within each batch and across batches.
     for (size_t i = 0; i < frame.opaque.size(); ++i) {

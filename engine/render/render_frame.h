@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_environment.h"
+#include "engine/render/static_cube_merger.h"
 
 namespace engine {
 
@@ -104,9 +105,11 @@ struct RenderFrame {
     std::vector<TransparentDraw> transparent;
     std::vector<ParticleBatch> particles;
 
-    // Renderers inside the view, and left out because outside it.
+    // Renderers inside the view, and left out because outside it (merged cubes not counted).
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    // Still cubes drawn as part of merged meshes.
+    int mergedCubes = 0;
 };
 
 // Gathers frames; keeps its storage between frames so a steady scene allocates nothing.
@@ -114,6 +117,9 @@ class RenderFrameBuilder {
 public:
     // Shadows are cast within this many metres of the camera.
     float shadowDistance = 30.0f;
+    // Cube renderers that have not moved for two frames are merged into meshes of their
+    // exposed faces (see StaticCubeMerger).
+    bool mergeStillCubes = true;
 
     void Build(const Camera& camera, RenderFrame& frame);
 
@@ -132,6 +138,7 @@ private:
     std::vector<std::vector<float>> depths;
     std::vector<uint32_t> order;
     std::vector<Matrix4x4> scratch;
+    StaticCubeMerger merger;
 };
 
 // The six planes (a, b, c, d with a·x + b·y + c·z + d >= 0 inside) of a view-projection's frustum.

@@ -11,11 +11,12 @@ GB_REGISTER_COMPONENT(DirtCubesObjectPool);
 DirtCubesObjectPool* DirtCubesObjectPool::instance() { return engine::SingleInstance<DirtCubesObjectPool>::Get(); }
 
 namespace {
-// An inactive copy under the pool's object. Built inside a creation batch so that a copy made
-// inactive is never created (no collider enters the physics world only to leave it again).
-engine::SceneObject* MakeInactiveCopy(const engine::SceneObject& original, engine::Transform& parent) {
+// An inactive copy, built inside a creation batch so that a copy made inactive is never created
+// (no collider enters the physics world only to leave it again). Copies are root objects, so the
+// world positions the grid gives them read back exactly.
+engine::SceneObject* MakeInactiveCopy(const engine::SceneObject& original) {
     engine::Runtime::BeginCreationBatch();
-    engine::SceneObject* copy = engine::Instantiate(original, &parent);
+    engine::SceneObject* copy = engine::Instantiate(original);
     if (copy) copy->SetActive(false);
     engine::Runtime::EndCreationBatch();
     return copy;
@@ -31,7 +32,7 @@ void DirtCubesObjectPool::Awake() {
         if (!original) continue;
         cubes[i].reserve(static_cast<size_t>(pooledAmount > 0 ? pooledAmount : 0));
         for (int n = 0; n < pooledAmount; ++n) {
-            engine::SceneObject* copy = engine::Instantiate(*original, &transform());
+            engine::SceneObject* copy = engine::Instantiate(*original);
             if (!copy) break;
             copy->SetActive(false);
             cubes[i].push_back(copy);
@@ -48,7 +49,7 @@ engine::SceneObject* DirtCubesObjectPool::GetPooledObject(int cubeNumber) {
     if (!willGrow) return nullptr;
     const engine::SceneObject* original = dirtTemplates[static_cast<size_t>(cubeNumber)].Get();
     if (!original) return nullptr;
-    engine::SceneObject* copy = MakeInactiveCopy(*original, transform());
+    engine::SceneObject* copy = MakeInactiveCopy(*original);
     if (copy) list.push_back(copy);
     return copy;
 }

@@ -25,7 +25,8 @@ void DoneRight::CheckCorrectness() {
     float dirtShare = 1.0f;
     if (checkDirt) {
         if (const DirtStatusChecker* dirt = DirtStatusChecker::instance()) {
-            dirtShare = static_cast<float>(dirt->dirtCubesInDirtTruck) / static_cast<float>(dirt->totalNumberOfDirtCubes);
+            dirtShare =
+                static_cast<float>(dirt->dirtCubesInDirtTruck) / static_cast<float>(dirt->totalNumberOfDirtCubes);
         } else {
             engine::Log::Warning("DoneRight: the scene has no DirtStatusChecker; no dirt counts as loaded");
             dirtShare = 0.0f;
@@ -36,7 +37,8 @@ void DoneRight::CheckCorrectness() {
     float rockShare = 1.0f;
     if (checkRocks) {
         if (const RockStatusChecker* rocks = RockStatusChecker::instance()) {
-            engine::Log::Info(std::to_string(rocks->rocksInRockTruck) + "   " + std::to_string(rocks->totalNumberOfRocks));
+            engine::Log::Info(std::to_string(rocks->rocksInRockTruck) + "   " +
+                              std::to_string(rocks->totalNumberOfRocks));
             rockShare = static_cast<float>(rocks->rocksInRockTruck) / static_cast<float>(rocks->totalNumberOfRocks);
         } else {
             engine::Log::Warning("DoneRight: the scene has no RockStatusChecker; no rock counts as loaded");

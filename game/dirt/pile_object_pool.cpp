@@ -4,8 +4,10 @@
 
 namespace game {
 namespace {
-engine::SceneObject* MakeInactiveCopy(const engine::SceneObject& original, engine::Transform& parent) {
-    engine::SceneObject* copy = engine::Instantiate(original, &parent);
+// Copies are root objects, so the world position a cube is given reads back exactly (the grid
+// finds a scooped cube's entry in its pile list by equality).
+engine::SceneObject* MakeInactiveCopy(const engine::SceneObject& original) {
+    engine::SceneObject* copy = engine::Instantiate(original);
     if (copy) copy->SetActive(false);
     return copy;
 }
@@ -18,7 +20,7 @@ void PileObjectPool::MakeCopies() {
     engine::Runtime::BeginCreationBatch();
     pooledObjects.reserve(static_cast<size_t>(pooledAmount > 0 ? pooledAmount : 0));
     for (int n = 0; n < pooledAmount; ++n) {
-        engine::SceneObject* copy = MakeInactiveCopy(*original, transform());
+        engine::SceneObject* copy = MakeInactiveCopy(*original);
         if (!copy) break;
         pooledObjects.push_back(copy);
     }
@@ -32,7 +34,7 @@ engine::SceneObject* PileObjectPool::GetPooledObject() {
     const engine::SceneObject* original = pooledObject.Get();
     if (!original) return nullptr;
     engine::Runtime::BeginCreationBatch();
-    engine::SceneObject* copy = MakeInactiveCopy(*original, transform());
+    engine::SceneObject* copy = MakeInactiveCopy(*original);
     engine::Runtime::EndCreationBatch();
     if (copy) pooledObjects.push_back(copy);
     return copy;

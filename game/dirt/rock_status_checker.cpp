@@ -24,7 +24,8 @@ bool RockStatusChecker::BucketsEmpty() {
     const auto* dirtBucket = engine::FindObjectOfType<BucketDigAndDropController>();
     const auto* rockBucket = RockDigAndDropController::instance();
     if ((!dirtBucket || !rockBucket) && !warnedMissingBucket) {
-        engine::Log::Warning("RockStatusChecker: the scene lacks the dirt or the rock bucket; a missing one counts as empty");
+        engine::Log::Warning(
+            "RockStatusChecker: the scene lacks the dirt or the rock bucket; a missing one counts as empty");
         warnedMissingBucket = true;
     }
     return (!dirtBucket || dirtBucket->IsEmpty()) && (!rockBucket || rockBucket->currentFill <= 0);

@@ -1,5 +1,7 @@
 #include "game/scoring/feedback_controller.h"
 
+#include <initializer_list>
+
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"

@@ -26,8 +26,7 @@ public:
     // Set on the arcade scene: Home opens the level selection on the sky site.
     bool inBalloonGame = false;
     GB_FIELDS(pauseTween, audioIcon, soundOff, soundOn, inBalloonGame)
-    GB_METHODS(Pause, Continue, GoToScene, Retry, Home, GoToSceneAfterAd, ToggleSound, PauseMusic,
-               UpdateIconAndVolume)
+    GB_METHODS(Pause, Continue, GoToScene, Retry, Home, GoToSceneAfterAd, ToggleSound, PauseMusic, UpdateIconAndVolume)
 
     void Awake() override;
     void Start() override;

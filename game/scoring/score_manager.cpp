@@ -44,9 +44,7 @@ void ScoreManager::CalculateTimeStar() {
     SetTimeStar(stopwatchOwner->stopWatch.TotalSeconds() <= static_cast<double>(maxNumberOfSeconds));
 }
 
-int ScoreManager::EarnedStars() const {
-    return (damageStar ? 1 : 0) + (timeStar ? 1 : 0) + (correctStar ? 1 : 0);
-}
+int ScoreManager::EarnedStars() const { return (damageStar ? 1 : 0) + (timeStar ? 1 : 0) + (correctStar ? 1 : 0); }
 
 bool ScoreManager::Rate(bool isCorrect) {
     if (scoreCalculated) return false;

@@ -39,8 +39,8 @@ public:
     engine::Handle<engine::Component> doneRight;
     // The stars of this attempt have been computed; later requests are ignored.
     bool scoreCalculated = false;
-    GB_FIELDS(isBonusLevel, isTutorialLevel, levelIdentifier, nextLevelIdentifier, damagePoints, maxDamagePoints,
-              timer, maxNumberOfSeconds, doneRight, scoreCalculated)
+    GB_FIELDS(isBonusLevel, isTutorialLevel, levelIdentifier, nextLevelIdentifier, damagePoints, maxDamagePoints, timer,
+              maxNumberOfSeconds, doneRight, scoreCalculated)
     GB_METHODS(CalculateScore, CalculateScoreFail, CalculateDamageStar, CalculateTimeStar, GoToNextScene)
 
     bool DamageStar() const { return damageStar; }

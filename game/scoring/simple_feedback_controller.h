@@ -24,8 +24,7 @@ public:
     engine::Handle<engine::Image> panel;
     std::vector<engine::Handle<engine::Image>> sideButtons;
     GB_FIELDS(isTutorialFeedback, feedbackData, feedbackText, panel, sideButtons)
-    GB_METHODS(GoToScene, SetBadges, SendGameData, SendLevelScores, SendTotalStars, PlayFeedbackAudio,
-               DisplayButtons)
+    GB_METHODS(GoToScene, SetBadges, SendGameData, SendLevelScores, SendTotalStars, PlayFeedbackAudio, DisplayButtons)
 
     void Start() override;
 

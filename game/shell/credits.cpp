@@ -10,7 +10,12 @@ namespace game {
 GB_REGISTER_COMPONENT(Credits);
 
 void Credits::ShowCredits() {
-    if (auto* scroll = engine::FindObjectOfType<Tarkel::Jobyard::AutoScroll>(true)) scroll->ResetScroll();
+    // The panel's own scrolling text first (it may still be switched off), else any in the scene.
+    Tarkel::Jobyard::AutoScroll* scroll = nullptr;
+    if (engine::TweenAlpha* panel = creditPanel.Get())
+        scroll = panel->sceneObject().GetComponentInChildren<Tarkel::Jobyard::AutoScroll>(true);
+    if (!scroll) scroll = engine::FindObjectOfType<Tarkel::Jobyard::AutoScroll>();
+    if (scroll) scroll->ResetScroll();
     PlayForwardFromBeginning(creditPanel.Get());
 }
 

@@ -60,6 +60,15 @@ TEST_F(PhysicsTest, SettledRockTurnsIntoAKinematicTriggerThatStays) {
     bucket->AddComponent<Mover>()->velocity = {2, 0, 0};
     Runtime::Simulate(1.0f);
     EXPECT_EQ(bucketSeen->Count("TriggerEnter", "Rock"), 1);
+
+    // And back: a solid, dynamic rock dropped again lands again.
+    rock->GetComponent<Collider>()->isTrigger = false;
+    body->isKinematic = false;
+    body->useGravity = true;
+    rock->transform().SetPosition({3, 1, 0});
+    Runtime::Simulate(2.0f);
+    EXPECT_NEAR(rock->transform().position().y, 0.15f, 0.02f);
+    EXPECT_EQ(rockSeen->Count("CollisionEnter", "Ground"), 2);
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
@@ -188,6 +197,40 @@ TEST_F(PhysicsTest, StackedPileCubesComeToRestWhereTheyWerePut) {
     }
     EXPECT_EQ(asleep, static_cast<int>(cubes.size()));
     EXPECT_LT(drift, 0.03f);
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Slides its object along its parent's x axis every physics step, as an animated bone does.
+class BoneSlider : public Component {
+    GB_COMPONENT(BoneSlider, Component)
+public:
+    void FixedUpdate() override { transform().SetLocalPosition(transform().localPosition() + Vector3{0.03f, 0, 0}); }
+};
+
+TEST_F(PhysicsTest, AnimatedPartsOfAKinematicRigMoveItsShape) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject* crate = Box("Crate", {1.0f, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    crate->AddComponent<Rigidbody>();
+    // The rig's root carries the kinematic body; its blade is a solid child that the animation moves.
+    SceneObject* rig = SceneObject::Create("Rig");
+    rig->AddComponent<Rigidbody>()->isKinematic = true;
+    SceneObject* blade = Box("Blade", {-1.0f, 0.5f, 0}, {0.3f, 1, 2}, false, 0, &rig->transform());
+    Box("Cab", {-3.0f, 1, 0}, {1, 1, 1}, false, 0, &rig->transform());
+    blade->AddComponent<BoneSlider>();
+    Runtime::Simulate(1.5f);
+    EXPECT_NEAR(blade->transform().position().x, -1.0f + 0.03f * 75, 0.05f);
+    EXPECT_GT(crate->transform().position().x, blade->transform().position().x + 0.3f);
+    // The rig's root never moved, and a ray finds the blade where the animation put it.
+    EXPECT_EQ(rig->transform().position(), Vector3::zero());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(blade->transform().position() + Vector3{0, 3, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->sceneObject().name, "Blade");
+    EXPECT_EQ(hit.rigidbody.Get(), rig->GetComponent<Rigidbody>());
 }
 
 }  // namespace

@@ -163,3 +163,63 @@ TEST_F(RenderFrameTest, TheCullingMaskSkipsLayersAndPointLightsAreGathered) {
     EXPECT_NEAR(frame.pointLights[0].spotCos, std::cos(30.0f * Mathf::Deg2Rad), 1e-5f);
     EXPECT_FLOAT_EQ(frame.pointLights[0].color.r, 2.0f);
 }
+
+TEST_F(RenderFrameTest, StillCubesOnAGridMergeIntoMeshesOfTheirExposedFaces) {
+    std::vector<MeshRenderer*> cells;
+    for (int x = 0; x < 10; ++x)
+        for (int z = 0; z < 10; ++z) {
+            MeshRenderer* r = Cube({x * 0.3048f, 0.1524f, z * 0.3048f});
+            r->transform().SetLocalScale({0.3048f, 0.3048f, 0.3048f});
+            cells.push_back(r);
+        }
+    MeshRenderer* moving = Cube({-2, 0.5f, 0});
+    MeshRenderer* turned = Cube({2, 3, 0});
+    turned->transform().SetEulerAngles({0, 30, 0});
+
+    // Not yet: a cube merges once it has been still for two frames.
+    RenderFrame frame = Build();
+    EXPECT_EQ(frame.mergedCubes, 0);
+    Build();
+    auto step = [&] {
+        moving->transform().SetPosition(moving->transform().position() + Vector3{0, 0.01f, 0});
+        return Build();
+    };
+    frame = step();
+    EXPECT_EQ(frame.mergedCubes, 100);
+    // The grid is one mesh of 100 tops, 100 bottoms and 40 sides; the moving and the turned
+    // cube stay instances of the cube mesh.
+    size_t faces = 0, cubeInstances = 0;
+    for (const RenderBatch& b : frame.opaque) {
+        if (b.mesh == Mesh::Primitive("cube")) {
+            cubeInstances += b.instances.size();
+        } else {
+            EXPECT_EQ(b.material, dirt);
+            EXPECT_EQ(b.instances.size(), 1u);
+            faces += b.mesh->indices.size() / 6;
+        }
+    }
+    EXPECT_EQ(faces, 240u);
+    EXPECT_EQ(cubeInstances, 2u);
+
+    // Digging a cell in the middle opens four side faces and loses a top and a bottom.
+    cells[55]->SetEnabled(false);
+    frame = step();
+    faces = 0;
+    for (const RenderBatch& b : frame.opaque)
+        if (b.mesh != Mesh::Primitive("cube")) faces += b.mesh->indices.size() / 6;
+    EXPECT_EQ(frame.mergedCubes, 99);
+    EXPECT_EQ(faces, 242u);
+
+    // A cell with its own material moves to a group of its own; a cell that moves leaves until
+    // it is still again.
+    cells[0]->material()->color = Color::red();
+    cells[99]->transform().SetPosition({0, 5, 0});
+    frame = step();
+    EXPECT_EQ(frame.mergedCubes, 98);
+    size_t redBatches = 0;
+    for (const RenderBatch& b : frame.opaque) redBatches += b.material == cells[0]->sharedMaterial();
+    EXPECT_EQ(redBatches, 1u);
+    step();
+    frame = step();
+    EXPECT_EQ(frame.mergedCubes, 99);
+}

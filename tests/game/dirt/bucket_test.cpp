@@ -306,3 +306,25 @@ TEST_F(RockTest, TheRockBucketGrabsRocksEvenAtTheDumpingAngleAndDropsThemAgain) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BucketTest, ABucketSwitchedOffDuringADropStepStillDropsWhenBack) {
+    auto* controller = MakeBucket({50, 2, 50}, {0.2f, 0.2f, 0.2f}, 4, nullptr);
+    MakeGround("Ground", {50, -0.5f, 50}, {4, 1, 4});
+    int events = 0;
+    controller->Drop.Subscribe([&](game::BucketDigAndDropController&, const game::DropEventArgs&) { ++events; });
+    engine::Runtime::Step(1.0f / 60);
+    controller->currentFill = 3;
+    bucket->transform().SetEulerAngles({0, 0, 300});
+    engine::Runtime::Step(1.0f / 60);  // the first step runs and waits
+    EXPECT_EQ(events, 1);
+    controller->sceneObject().SetActive(false);
+    engine::Runtime::Simulate(0.2f);
+    controller->sceneObject().SetActive(true);
+    engine::Runtime::Simulate(0.3f);
+    EXPECT_EQ(events, 3);
+    EXPECT_TRUE(controller->IsEmpty());
+}
+
+}  // namespace

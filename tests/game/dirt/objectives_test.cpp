@@ -155,8 +155,15 @@ TEST_F(ObjectivesTest, TheWaterTrenchFailsOnOneCellTooManyDugOutsideItWhateverTh
         Runtime::Reset();
         score = SceneObject::Create("Score")->AddComponent<game::ScoreManager>();
         // A trench over z 1..2, three layers deep, 12 cells; 10 must be dug, 1 stray cell allowed.
-        DirtSite site({.xCount = 2, .yCount = 5, .zCount = 4, .withRules = true, .minZ = 1, .maxZ = 2, .maxY = 2,
-                       .totalCorrectDug = 10, .maxIncorrectDugAllowed = 1});
+        DirtSite site({.xCount = 2,
+                       .yCount = 5,
+                       .zCount = 4,
+                       .withRules = true,
+                       .minZ = 1,
+                       .maxZ = 2,
+                       .maxY = 2,
+                       .totalCorrectDug = 10,
+                       .maxIncorrectDugAllowed = 1});
         for (int y = 0; y <= 2; ++y)
             for (int z = 1; z <= 2; ++z)
                 for (int x = 0; x < 2; ++x) site.Dig(x, y, z);

@@ -52,8 +52,12 @@ void SetResult(bool damage, bool correct, bool time, int minutes = 0, int second
 }
 
 game::FeedbackSceneStaticData Texts() {
-    return {.negativeDamage = "damage", .negativeTime = "time", .negativeCorrect = "correct",
-            .positive = "positiveNEWLINEwell done", .failCar = "car", .failWater = "water"};
+    return {.negativeDamage = "damage",
+            .negativeTime = "time",
+            .negativeCorrect = "correct",
+            .positive = "positiveNEWLINEwell done",
+            .failCar = "car",
+            .failWater = "water"};
 }
 
 class FeedbackTest : public scoring_test::LevelFixture {
@@ -150,9 +154,12 @@ TEST_F(FeedbackTest, TheJobReportRevealsItsPartsOneByOneAfterTheInspectorReacts)
     std::vector<std::vector<Graphic*>> steps = {
         {screen->panel.Get(), screen->feedbackText.Get(), screen->leftLine.Get(), screen->titleText.Get(),
          screen->rightLine.Get()},
-        {screen->doneRightText.Get()}, {screen->correctStarImage.Get()},
-        {screen->damageText.Get()},    {screen->damageStarImage.Get()},
-        {screen->timeBonusText.Get()}, {screen->timeStarImage.Get()},
+        {screen->doneRightText.Get()},
+        {screen->correctStarImage.Get()},
+        {screen->damageText.Get()},
+        {screen->damageStarImage.Get()},
+        {screen->timeBonusText.Get()},
+        {screen->timeStarImage.Get()},
         {screen->timeText.Get()},
     };
     std::vector<Graphic*> buttons;
@@ -247,9 +254,6 @@ TEST_F(FeedbackTest, TheBonusReportShowsPanelTextAndButtonsAndTheTutorialOneNeed
 TEST_F(FeedbackTest, TheBonusChoiceAndTheBronzeBadgeFollowTheStarTotal) {
     auto* store = SceneObject::Create("Progress")->AddComponent<game::DataController>();
     Runtime::Step(scoring_test::kFrame);
-    auto* full = SceneObject::Create("Full")->AddComponent<FeedbackController>();
-    full->yesSceneName = "DirtBonusIntro";
-    full->noSceneName = "DirtBonusLocked";
     auto* simple = SceneObject::Create("Simple")->AddComponent<SimpleFeedbackController>();
     const std::string bronze =
         Tarkel::Jobyard::EventManagerBase::BadgeKey(Tarkel::Jobyard::GameIdentifiers::bronzeBadgeCompletedTag);
@@ -270,6 +274,8 @@ TEST_F(FeedbackTest, TheBonusChoiceAndTheBronzeBadgeFollowTheStarTotal) {
         const char* loaded;
     };
     for (const Case& c : {Case{6, "No", "Yes"}, Case{7, "No", "No"}, Case{7, "", ""}}) {
+        // Each result scene has its own screen; a load takes the last one away.
+        auto* full = SceneObject::Create("Full")->AddComponent<FeedbackController>();
         full->yesSceneName = "Yes";
         full->noSceneName = c.no;
         std::string loaded;

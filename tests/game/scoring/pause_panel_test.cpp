@@ -1,5 +1,3 @@
-#include "game/scoring/pause_panel_controller.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_listener.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/tween_position.h"
+#include "game/scoring/pause_panel_controller.h"
 #include "game/scoring/ui_manager.h"
 #include "game/shell/level_data.h"
 #include "tests/game/scoring/level_fixture.h"

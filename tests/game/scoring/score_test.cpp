@@ -1,5 +1,3 @@
-#include "game/scoring/score_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,13 +8,16 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/text_file.h"
+#include "engine/physics/box_collider.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween_alpha.h"
 #include "engine/ui/tween_position.h"
+#include "game/scoring/bounds_collider.h"
 #include "game/scoring/level_complete_animator.h"
 #include "game/scoring/objective_task.h"
 #include "game/scoring/reputation_controller.h"
+#include "game/scoring/score_manager.h"
 #include "game/scoring/task_complete_manager.h"
 #include "game/shell/data_controller.h"
 #include "game/shell/level_data.h"
@@ -49,8 +50,11 @@ TEST_F(ScoreTest, TheDamageStarHoldsUpToTheLimitAndTheTimeStarUpToItsSecondsExac
         bool timeStar;
     };
     // Two full hits keep the star, a quarter more loses it; 300 s exactly is still on time.
-    const Case cases[] = {{2.0f, 300.0, true, true}, {2.25f, 299.0, false, true}, {0.0f, 300.0625, true, false},
-                          {8 * 0.25f, 10.0, true, true}, {3.0f, 400.0, false, false}};
+    const Case cases[] = {{2.0f, 300.0, true, true},
+                          {2.25f, 299.0, false, true},
+                          {0.0f, 300.0625, true, false},
+                          {8 * 0.25f, 10.0, true, true},
+                          {3.0f, 400.0, false, false}};
     for (const Case& c : cases) {
         Runtime::Reset();
         ScoreManager* score = MakeLevel();
@@ -257,6 +261,24 @@ TEST_F(ScoreTest, TheReputationLabelShowsTheStarTotal) {
     rep->repNumber = o->AddComponent<Text>();
     Runtime::Step(scoring_test::kFrame);
     EXPECT_EQ(rep->repNumber->text, "5");
+}
+
+TEST_F(ScoreTest, HitsCountedByTheMachinesVolumesReachTheDamageStar) {
+    ScoreManager* score = MakeLevel();
+    auto* volume = SceneObject::Create("Boom")->AddComponent<game::BoundsCollider>();
+    volume->damageableTags = {"Truck"};
+    SceneObject* truck = SceneObject::Create("Truck");
+    truck->tag = "Truck";
+    auto* body = truck->AddComponent<BoxCollider>();
+    Runtime::Step(scoring_test::kFrame);
+    volume->OnTriggerEnter(*body);
+    volume->OnTriggerEnter(*body);
+    EXPECT_EQ(score->damagePoints, 2.0f) << "the volume adds a point per hit to the manager's damagePoints";
+    score->CalculateDamageStar();
+    EXPECT_TRUE(score->DamageStar());
+    volume->OnTriggerEnter(*body);
+    score->CalculateDamageStar();
+    EXPECT_FALSE(score->DamageStar()) << "the third full hit loses the star";
 }
 
 }  // namespace

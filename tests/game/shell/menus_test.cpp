@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
@@ -98,7 +100,7 @@ protected:
 
     // The default list with some records changed, as "data.json" from an earlier session.
     void WriteProgress(const std::vector<Stored>& changes) {
-        const char* keys[] = {"Balloons", "Park1", "Park2",  "Park3", "ParkBonus", "Dirt1",     "Dirt2",
+        const char* keys[] = {"Balloons",  "Park1", "Park2", "Park3", "ParkBonus", "Dirt1",     "Dirt2",
                               "DirtBonus", "City1", "City2", "City3", "CityBonus", "Tutorial1", "Tutorial2"};
         game::Levels levels;
         for (const char* key : keys) {
@@ -109,7 +111,9 @@ protected:
         for (const Stored& change : changes)
             for (auto& record : levels.levels)
                 if (record.levelName == change.key)
-                    record = {.isLocked = change.locked, .levelName = change.key, .numberOfStars = change.stars,
+                    record = {.isLocked = change.locked,
+                              .levelName = change.key,
+                              .numberOfStars = change.stars,
                               .playedOnce = change.played};
         ASSERT_TRUE(TextFile::Write(dataFolder / "data.json", JsonUtility::ToJson(levels, true)));
     }
@@ -125,12 +129,12 @@ protected:
     }
 
     static game::TaskSelect* LevelButton(const std::string& key) {
-        for (auto* button : FindObjectsOfType<game::TaskSelect>(true))
+        for (auto* button : FindObjectsOfType<game::TaskSelect>())
             if (button->levelIdentifier == key) return button;
         return nullptr;
     }
     static game::BonusLevelUI* BonusButton(const std::string& key) {
-        for (auto* button : FindObjectsOfType<game::BonusLevelUI>(true))
+        for (auto* button : FindObjectsOfType<game::BonusLevelUI>())
             if (button->levelIdentifier == key) return button;
         return nullptr;
     }
@@ -208,7 +212,37 @@ TEST_F(MenusTest, StarsFillFromTheBestResultAndADirectStartKeepsTheProgressFile)
     EXPECT_EQ(Record(stored, "Dirt1")->numberOfStars, 2);
 }
 
+TEST_F(MenusTest, TheArrowsGlideBetweenTheFourJobSites) {
+    Open("TaskSelect");
+    Runtime::Simulate(0.5f);
+    Transform& camera = SceneObject::FindWithTag("MainCamera")->transform();
+    auto view = [](int i) { return SceneObject::Find("Views/View" + std::to_string(i))->transform().position(); };
+    auto site = [](int i) {
+        return RectTransform::Of(SceneObject::Find("Canvas/Site" + std::to_string(i)))->anchoredPosition();
+    };
+    auto shown = [](const char* path) { return SceneObject::Find(path) != nullptr; };
+    EXPECT_EQ(PlayerPrefs::GetInt("Job"), 1) << "a first visit opens on the training yard";
+    EXPECT_EQ(camera.position(), view(1));
+    EXPECT_EQ(site(1), (Vector2{0, 0}));
+    EXPECT_EQ(site(2), (Vector2{0, -480}));
+
+    Click(ButtonAt("Canvas/RightArrow/Face"), 1.2f);
+    EXPECT_EQ(PlayerPrefs::GetInt("Job"), 2);
+    EXPECT_EQ(camera.position(), view(2));
+    EXPECT_EQ(site(2), (Vector2{0, 0}));
+    EXPECT_EQ(site(1), (Vector2{0, -480}));
+    EXPECT_FALSE(shown("Canvas/NewModeLabel"));
+
+    Click(ButtonAt("Canvas/LeftArrow/Face"), 1.2f);
+    EXPECT_TRUE(shown("Canvas/NewModeLabel")) << "the arcade hint shows on the training yard";
+    Click(ButtonAt("Canvas/LeftArrow/Face"), 1.2f);
+    EXPECT_EQ(camera.position(), view(0));
+    EXPECT_FALSE(shown("Canvas/LeftArrow")) << "nothing lies left of the sky";
+    EXPECT_TRUE(LevelButton("Balloons")->GetComponent<Button>()->IsInteractable());
+}
+
 struct BonusCase {
+    const char* name;
     bool dirt1Played;
     bool dirt2Played;
     int totalStars;
@@ -216,6 +250,8 @@ struct BonusCase {
     bool unlocked;
     const char* intro;  // scene loaded by a click; nullptr when the button stays locked
 };
+
+void PrintTo(const BonusCase& c, std::ostream* out) { *out << c.name; }
 
 class BonusButtonTest : public MenusTest, public ::testing::WithParamInterface<BonusCase> {};
 
@@ -256,13 +292,15 @@ TEST_P(BonusButtonTest, UnlocksOnceItsJobsArePlayedAndPicksItsIntroByReputation)
     EXPECT_EQ(ActiveScene(), c.intro ? c.intro : "TaskSelect");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BonusButtonTest,
-                         ::testing::Values(BonusCase{true, false, 4, 5, false, nullptr},
-                                           BonusCase{false, true, 4, 5, false, nullptr},
-                                           BonusCase{true, true, 4, 5, true, "DirtBonusIntroNo"},
-                                           BonusCase{true, true, 5, 5, true, "DirtBonusIntroYes"},
-                                           BonusCase{true, true, 9, 10, true, "DirtBonusIntroNo"},
-                                           BonusCase{true, true, 10, 10, true, "DirtBonusIntroYes"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BonusButtonTest,
+    ::testing::Values(BonusCase{"OnlyDirt1Played", true, false, 4, 5, false, nullptr},
+                      BonusCase{"OnlyDirt2Played", false, true, 4, 5, false, nullptr},
+                      BonusCase{"BothPlayedFourOfFive", true, true, 4, 5, true, "DirtBonusIntroNo"},
+                      BonusCase{"BothPlayedFiveOfFive", true, true, 5, 5, true, "DirtBonusIntroYes"},
+                      BonusCase{"NineOfTen", true, true, 9, 10, true, "DirtBonusIntroNo"},
+                      BonusCase{"TenOfTen", true, true, 10, 10, true, "DirtBonusIntroYes"}),
+    [](const ::testing::TestParamInfo<BonusCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MenusTest, AnEarnedBonusStarShowsFilled) {
     WriteProgress({{"Dirt1", 3, true}, {"Dirt2", 3, true}, {"DirtBonus", 1, true}});
@@ -474,9 +512,9 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
         expected.push_back(level.at("scene"));
         expected.push_back(level.at("resultScene"));
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"Balloons", "Tutorial1", "Tutorial2", "Dirt1", "Dirt2", "DirtBonus",
-                                              "Park1", "Park2", "Park3", "ParkBonus", "City1", "City2", "City3",
-                                              "CityBonus"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Balloons", "Tutorial1", "Tutorial2", "Dirt1", "Dirt2", "DirtBonus", "Park1",
+                                        "Park2", "Park3", "ParkBonus", "City1", "City2", "City3", "CityBonus"}));
     EXPECT_EQ(*list, expected);
 
     // Every button of the job screen names a level of the table and leads to one of its intros,
@@ -494,13 +532,13 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
         return false;
     };
     int buttons = 0;
-    for (auto* button : FindObjectsOfType<game::TaskSelect>(true)) {
+    for (auto* button : FindObjectsOfType<game::TaskSelect>()) {
         const nlohmann::json* level = row(button->levelIdentifier);
         ASSERT_TRUE(level) << button->levelIdentifier;
         EXPECT_TRUE(leadsTo(*level, button->sceneName)) << button->levelIdentifier << " -> " << button->sceneName;
         ++buttons;
     }
-    for (auto* button : FindObjectsOfType<game::BonusLevelUI>(true)) {
+    for (auto* button : FindObjectsOfType<game::BonusLevelUI>()) {
         const nlohmann::json* level = row(button->levelIdentifier);
         ASSERT_TRUE(level) << button->levelIdentifier;
         EXPECT_TRUE(leadsTo(*level, button->yesSceneIntro)) << button->levelIdentifier;

@@ -1,0 +1,128 @@
+#include "game/autopilot/autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/time/time.h"
+#include "game/dirt/truck_load_display.h"
+#include "tests/game/dirt/dirt1_driver.h"
+
+namespace {
+
+using dirt_test::Dirt1Driver;
+
+class AutopilotDirt1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEchoToStderr(false);
+        ASSERT_TRUE(site.Open());
+    }
+
+    game::Autopilot* Fly(int seed, int maxLoads) {
+        engine::SceneObject* pilot = engine::SceneObject::Create("Autopilot");
+        auto* autopilot = pilot->AddComponent<game::Autopilot>();
+        autopilot->seed = seed;
+        autopilot->maxLoads = maxLoads;
+        return autopilot;
+    }
+
+    // Runs frames until the autopilot stops or the time runs out; returns the seconds played.
+    static float RunUntilDone(game::Autopilot& autopilot, float maxSeconds) {
+        float t = 0.0f;
+        while (!autopilot.Finished() && t < maxSeconds) {
+            engine::Runtime::Step(Dirt1Driver::Frame);
+            t += Dirt1Driver::Frame;
+        }
+        engine::Runtime::Simulate(2.0f);  // the last drop lands and is counted
+        return t;
+    }
+
+    // The state a replay has to reproduce: dug cells, pile cubes, the rig's pose.
+    std::uint64_t StateHash() const {
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* data, size_t size) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+        };
+        for (const auto& cell : site.grid->Cells()) {
+            const bool dug = cell && cell->isDug;
+            mix(&dug, sizeof dug);
+        }
+        for (const engine::Vector3& p : site.grid->pileList) mix(&p, sizeof p);
+        for (const game::AnimationValues* c : {&site.rig->boom, &site.rig->stickAndBucket, &site.rig->rotate}) {
+            const float v = c->NormalizedTime();
+            mix(&v, sizeof v);
+        }
+        return h;
+    }
+
+    Dirt1Driver site;
+};
+
+TEST_F(AutopilotDirt1Test, SolvedChannelsPutTheBucketBackWhereTheRigShowedIt) {
+    game::Autopilot* autopilot = Fly(1, 1);
+    engine::Runtime::Step(Dirt1Driver::Frame);
+    for (const game::Autopilot::Pose pose : {game::Autopilot::Pose{0.3f, 0.4f, 0.5f}, game::Autopilot::Pose{0.7f, 0.6f, 0.45f},
+                                             game::Autopilot::Pose{0.1f, 0.8f, 0.1f}}) {
+        const engine::Vector3 target = autopilot->BucketAt(pose);
+        float residual = 1.0f;
+        const game::Autopilot::Pose solved = autopilot->Solve(target, &residual);
+        EXPECT_LT(residual, 0.05f) << pose.boom << " " << pose.reach << " " << pose.swing;
+        const engine::Vector3 reached = autopilot->BucketAt(solved);
+        EXPECT_NEAR(reached.y, target.y, 0.05f);
+    }
+}
+
+TEST_F(AutopilotDirt1Test, DigsTheTrenchAndLoadsTheTruckThroughTheJoysticks) {
+    auto* load = engine::FindObjectOfType<game::TruckLoadDisplay>();
+    ASSERT_TRUE(load);
+    game::Autopilot* autopilot = Fly(1, 4);
+    const float seconds = RunUntilDone(*autopilot, 240.0f);
+    ASSERT_TRUE(autopilot->Finished()) << "stuck in state " << static_cast<int>(autopilot->state());
+    EXPECT_EQ(autopilot->LoadsTipped(), 4);
+    EXPECT_GT(site.DugCells(), 0);
+    EXPECT_EQ(site.grid->numberOfCubesDestroyed, site.DugCells());
+    EXPECT_GT(site.LoadsInTruck(), 0);
+    EXPECT_EQ(site.LoadsInTruck(), site.DugCells()) << "every unit dug landed in the bed";
+    EXPECT_EQ(load->loadsInBed, site.LoadsInTruck());
+    EXPECT_TRUE(site.bucket->IsEmpty());
+    RecordProperty("seconds", std::to_string(seconds));
+    RecordProperty("unitsInTruck", std::to_string(site.LoadsInTruck()));
+    std::printf("autopilot: %d loads, %d units in the truck in %.1f s (%.2f loads/min)\n", autopilot->LoadsTipped(),
+                site.LoadsInTruck(), seconds, autopilot->LoadsTipped() * 60.0f / seconds);
+}
+
+// The whole job: the job's amount dug and more than four fifths of it in the bed, which is what
+// the trench check asks for the correctness star.
+TEST_F(AutopilotDirt1Test, PlaysTheWholeTrench) {
+    game::Autopilot* autopilot = Fly(1, 0);
+    const float seconds = RunUntilDone(*autopilot, 900.0f);
+    std::printf("autopilot, whole job: %d loads, %d of %d units in the truck, %d cells dug, in %.1f s (%.2f loads/min)\n",
+                autopilot->LoadsTipped(), site.LoadsInTruck(), site.grid->totalNumberOfCubes, site.DugCells(), seconds,
+                autopilot->LoadsTipped() * 60.0f / seconds);
+    ASSERT_TRUE(autopilot->Finished()) << "stuck in state " << static_cast<int>(autopilot->state());
+    EXPECT_GE(site.grid->numberOfCubesInPile, site.grid->totalNumberOfCubes);
+    EXPECT_GT(static_cast<float>(site.LoadsInTruck()) / static_cast<float>(site.grid->totalNumberOfCubes), 0.8f);
+}
+
+TEST_F(AutopilotDirt1Test, AFixedSeedPlaysTheSameTwice) {
+    std::uint64_t first = 0;
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) {
+            site.Close();
+            ASSERT_TRUE(site.Open());
+        }
+        game::Autopilot* autopilot = Fly(7, 2);
+        RunUntilDone(*autopilot, 120.0f);
+        ASSERT_TRUE(autopilot->Finished());
+        EXPECT_GT(site.LoadsInTruck(), 0);
+        if (run == 0) first = StateHash();
+        else EXPECT_EQ(StateHash(), first);
+    }
+}
+
+}  // namespace
