@@ -17,6 +17,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
 #include "engine/render/camera.h"
@@ -60,7 +61,9 @@ bool BuildScene() {
     return true;
 }
 
-void BM_WindowedFrame5000CubesAndUI(benchmark::State& state) {
+// The window's frame rate over the scene; with orbit the camera circles the scene, so the
+// shadow map is drawn again every frame (a still camera over a still scene keeps it).
+void WindowedFrames(benchmark::State& state, bool orbit) {
     Log::SetEchoToStderr(false);
     GameWindow window;
     WindowOptions options;
@@ -76,18 +79,36 @@ void BM_WindowedFrame5000CubesAndUI(benchmark::State& state) {
         state.SkipWithError("the render test scene does not load");
         return;
     }
-    for (int i = 0; i < 10; ++i) window.RunFrame();  // uploads, shader compiles, atlas
+    Transform& cam = Camera::main()->transform();
+    const Vector3 target{0, 0, 6};
+    const Vector3 start = cam.position();
+    float angle = 0.0f;
+    auto frame = [&] {
+        if (orbit) {
+            angle += 0.5f;
+            cam.SetPosition(target + Quaternion::Euler(0, angle, 0) * (start - target));
+            cam.LookAt(target);
+        }
+        window.RunFrame();
+    };
+    for (int i = 0; i < 10; ++i) frame();  // uploads, shader compiles, the atlas
     const double cpuBefore = ProcessCpuSeconds();
-    for (auto _ : state) window.RunFrame();
-    state.counters["process_cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
+    for (auto _ : state) frame();
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["process_cpu_ms_per_frame"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = window.lastDrawCalls();
     state.counters["width"] = window.pixelWidth();
     state.counters["height"] = window.pixelHeight();
     window.Close();
     Runtime::Reset();
 }
+
+void BM_WindowedFrame5000CubesAndUI(benchmark::State& state) { WindowedFrames(state, false); }
 BENCHMARK(BM_WindowedFrame5000CubesAndUI)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_WindowedFrame5000CubesAndUIOrbiting(benchmark::State& state) { WindowedFrames(state, true); }
+BENCHMARK(BM_WindowedFrame5000CubesAndUIOrbiting)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 void BM_GatherFrame5000Cubes(benchmark::State& state) {
     Log::SetEchoToStderr(false);

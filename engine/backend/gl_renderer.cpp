@@ -15,6 +15,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -29,7 +30,7 @@
 namespace engine::backend {
 namespace {
 
-constexpr int kShadowSize = 2048;
+const int kShadowSize = getenv("EXP_SM") ? atoi(getenv("EXP_SM")) : 2048;
 constexpr int kSkyColumns = 4, kSkyRows = 24;
 
 // Surface shader features.
@@ -42,6 +43,9 @@ enum Feature : int {
     kTwoSided = 32,
 };
 
+// Per vertex: the surface colour times the ambient light (vBase, alpha in w) and times the
+// sun (vSun), and the fog's view depth (vSun.w). Faces are flat or smooth and the sun is far,
+// so per pixel only the shadow, a texture and point lights remain.
 const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -52,47 +56,47 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform vec4 uUvScaleOffset;
 uniform float uNormalBias;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-out vec4 vColor;
-#if defined(FOG) || defined(POINTS)
-out vec3 vWorld;
-#endif
-#ifdef LIT
-// The sun and the ambient light per vertex: faces are flat or smooth and the sun is far, so
-// only the shadow needs working out per pixel.
-out vec3 vAmbient;
-out vec3 vSun;
-#endif
-#ifdef POINTS
-out vec3 vNormal;
-#endif
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+out vec4 vBase;
+out vec4 vSun;
 #ifdef TEXTURE
 out vec2 vUv;
 #endif
 #ifdef SHADOWS
 out vec3 vShadow;
 #endif
+#ifdef POINTS
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vColor = aColor;
-#if defined(FOG) || defined(POINTS)
-    vWorld = world.xyz;
-#endif
+    vec4 surface = uColor * aColor;
 #ifdef LIT
     vec3 n = normalize(mat3(aModel) * aNormal);
-    vAmbient = uAmbient * (0.85 + 0.15 * n.y);
 #ifdef TWO_SIDED
     // Either side may face the sun; the lit side is the one it shines on.
-    vSun = uSunColor * abs(dot(n, uToSun));
+    float sun = abs(dot(n, uToSun));
 #else
-    vSun = uSunColor * max(dot(n, uToSun), 0.0);
+    float sun = max(dot(n, uToSun), 0.0);
 #endif
+    vBase = vec4(surface.rgb * (uAmbient * (0.85 + 0.15 * n.y)), surface.a);
+    vSun.rgb = surface.rgb * uSunColor * sun;
+#else
+    vBase = surface;
+    vSun.rgb = vec3(0.0);
 #endif
-#ifdef POINTS
-    vNormal = n;
+#ifndef TEXTURE
+    vBase.rgb += uEmission;
 #endif
+    // Fog by depth along the view: an affine function of the position, so it interpolates exactly.
+    vSun.w = dot(world.xyz - uCameraPosition, uCameraForward);
 #ifdef TEXTURE
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
 #endif
@@ -101,37 +105,35 @@ void main() {
     // projection needs no divide); the push along the normal keeps lit faces off their own shadow.
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz;
 #endif
+#ifdef POINTS
+    vWorld = world.xyz;
+    vNormal = n;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kSurfaceFragment = R"(
-in vec4 vColor;
-#if defined(FOG) || defined(POINTS)
-in vec3 vWorld;
-#endif
-#ifdef LIT
-in vec3 vAmbient;
-in vec3 vSun;
-#endif
-#ifdef POINTS
-in vec3 vNormal;
-#endif
+in vec4 vBase;
+in vec4 vSun;
 #ifdef TEXTURE
 in vec2 vUv;
 uniform sampler2D uTexture;
+uniform vec3 uEmission;
 #endif
 #ifdef SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 #endif
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec3 uCameraPosition;
+#ifdef FOG
 uniform vec2 uFog;  // start, 1 / (end - start)
 uniform vec3 uFogColor;
+#endif
 #ifdef POINTS
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
 uniform int uPointCount;
 uniform vec4 uPointPositionRange[4];
 uniform vec4 uPointColor[4];
@@ -139,19 +141,14 @@ uniform vec4 uPointDirectionCos[4];
 #endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor;
-#ifdef TEXTURE
-    base *= texture(uTexture, vUv);
-#endif
-    vec3 color = base.rgb;
-#ifdef LIT
+    vec3 sun = vSun.rgb;
 #ifdef SHADOWS
-    vec3 light = vAmbient + vSun * (1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)))));
-#else
-    vec3 light = vAmbient + vSun;
+    sun *= 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))));
 #endif
+    vec4 color = vec4(vBase.rgb + sun, vBase.a);
 #ifdef POINTS
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 points = vec3(0.0);
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPositionRange[i].xyz - vWorld;
         float dist = length(toLight);
@@ -162,16 +159,18 @@ void main() {
             float c = dot(-l, uPointDirectionCos[i].xyz);
             cone = smoothstep(uPointDirectionCos[i].w, mix(uPointDirectionCos[i].w, 1.0, 0.15), c);
         }
-        light += uPointColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
+        points += uPointColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
     }
+    color.rgb += uColor.rgb * points;
 #endif
-    color *= light;
+#ifdef TEXTURE
+    color *= texture(uTexture, vUv);
+    color.rgb += uEmission;
 #endif
-    color += uEmission;
 #ifdef FOG
-    color = mix(color, uFogColor, clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0));
+    color.rgb = mix(color.rgb, uFogColor, clamp((vSun.w - uFog.x) * uFog.y, 0.0, 1.0));
 #endif
-    fragColor = vec4(color, base.a);
+    fragColor = color;
 }
 )";
 
@@ -300,6 +299,8 @@ struct GlRenderer::Impl {
     size_t particleQuadCapacity = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
     GLint shadowFilter = GL_LINEAR;
+    // What the shadow map holds, to skip drawing it again when nothing changed.
+    uint64_t shadowHash = 0;
     GLuint whiteTexture = 0;
     std::unordered_map<uint64_t, MeshGpu> meshes;
     std::unordered_map<uint64_t, TextureGpu> textures;
@@ -319,6 +320,7 @@ struct GlRenderer::Impl {
     void RenderCamera(const Camera& camera, int width, int height);
     void DrawSky();
     void DrawShadowMap(const std::vector<size_t>& shadowOffsets);
+    uint64_t ShadowHash() const;
     Surface* SurfaceFor(int features);
     GlProgram* UseSurface(const Material& material, bool receiveShadows);
     void DrawParticles();
@@ -365,7 +367,9 @@ bool GlRenderer::Impl::Init() {
 
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    if (getenv("EXP_Z32F")) glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    else if (getenv("EXP_Z16")) glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the map nothing is shadowed.
@@ -418,6 +422,7 @@ void GlRenderer::Impl::Shutdown() {
     skyVao = skyVbo = instanceVbo = particleVao = particleVbo = particleEbo = shadowFbo = shadowTexture = whiteTexture = 0;
     instanceCapacity = 0;
     particleQuadCapacity = 0;
+    shadowHash = 0;
     frame = RenderFrame{};
 }
 
@@ -583,6 +588,7 @@ GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) 
         p.Set("uSunColor", frame.hasSun ? Rgb(frame.sunColor) : Vector3{});
         p.Set("uAmbient", Rgb(env.ambientLight));
         p.Set("uCameraPosition", frame.camera.position);
+        p.Set("uCameraForward", frame.camera.forward);
         p.Set("uFog", Vector2{env.fogStartDistance, 1.0f / std::max(env.fogEndDistance - env.fogStartDistance, 1e-3f)});
         p.Set("uFogColor", Rgb(env.fogColor));
         p.Set("uTexture", 0);
@@ -616,6 +622,27 @@ GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) 
     return &p;
 }
 
+uint64_t GlRenderer::Impl::ShadowHash() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i + 8 <= bytes; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            h = (h ^ word) * 0x100000001B3ull;
+            h ^= h >> 29;
+        }
+    };
+    mix(frame.shadowViewProjection.m, sizeof(frame.shadowViewProjection.m));
+    for (const RenderBatch& b : frame.opaque) {
+        if (b.shadowInstances.empty()) continue;
+        const uint64_t ids[3] = {b.mesh->Id(), b.mesh->Version(), b.material->doubleSided ? 1ull : 0ull};
+        mix(ids, sizeof(ids));
+        mix(b.shadowInstances.data(), b.shadowInstances.size() * sizeof(Matrix4x4));
+    }
+    return h | 1;  // never 0, the value of "nothing drawn yet"
+}
+
 void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -624,7 +651,7 @@ void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!getenv("EXP_NOCLEAR")) glClear(GL_DEPTH_BUFFER_BIT);
     // Faces turned to the sun go into the map (back faces lie behind them); the offset keeps
     // lit faces from shadowing themselves.
     glFrontFace(GL_CW);
@@ -643,6 +670,7 @@ void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
         else
             glEnable(GL_CULL_FACE);
         BindInstances(*gpu, shadowOffsets[i], true);
+        if (getenv("EXP_NODRAWSHADOW")) continue;
         glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.shadowInstances.size()));
         ++stats.drawCalls;
@@ -654,7 +682,9 @@ void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
 
 void GlRenderer::Impl::DrawSky() {
     const EnvironmentSettings& env = frame.environment;
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque pass, at the far plane: only pixels nothing else covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -707,7 +737,12 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             shadowFilter = filter;
         }
-        DrawShadowMap(shadowOffsets);
+        // A still scene under a still camera keeps last frame's map.
+        const uint64_t hash = ShadowHash();
+        if (hash != shadowHash) {
+            DrawShadowMap(shadowOffsets);
+            shadowHash = hash;
+        }
     }
 
     // Viewport and clear.
@@ -721,9 +756,8 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
     glDepthMask(GL_TRUE);
     switch (view.clearFlags) {
         case CameraClearFlags::Skybox:
-            // The sky covers every pixel.
+            // The sky covers every pixel the scene leaves.
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky();
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
@@ -755,6 +789,8 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
         ++stats.drawCalls;
         stats.instances += static_cast<int>(b.instances.size());
     }
+
+    if (view.clearFlags == CameraClearFlags::Skybox) DrawSky();
 
     // Transparent renderers, farthest first, without writing depth.
     if (!frame.transparent.empty()) {

@@ -25,25 +25,28 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
+// Two programs rather than one with a branch: a software rasteriser would run both sides.
+const char* kCoverageFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uCoverage;
 out vec4 fragColor;
-void main() {
-    if (uCoverage == 1)
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
-    else
-        fragColor = vColor * texture(uTexture, vUv);
-}
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
+)";
+
+const char* kTextureFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
 }  // namespace
 
 struct UiRenderer::Impl {
     GlRenderer* textures = nullptr;
-    GlProgram program;
+    GlProgram coverage, textured;
     GLuint vao = 0, vbo = 0, ebo = 0, atlasTexture = 0;
     uint64_t atlasGeneration = 0;
     UIMeshBuilder builder;
@@ -70,7 +73,9 @@ UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::Init(GlRenderer& textures) {
     impl->textures = &textures;
-    if (!impl->program.Build("ui", kUiVertex, kUiFragment)) return false;
+    if (!impl->coverage.Build("ui coverage", kUiVertex, kCoverageFragment) ||
+        !impl->textured.Build("ui texture", kUiVertex, kTextureFragment))
+        return false;
     glGenVertexArrays(1, &impl->vao);
     glGenBuffers(1, &impl->vbo);
     glGenBuffers(1, &impl->ebo);
@@ -105,7 +110,8 @@ void UiRenderer::Shutdown() {
     if (impl->ebo) glDeleteBuffers(1, &impl->ebo);
     if (impl->atlasTexture) glDeleteTextures(1, &impl->atlasTexture);
     impl->vao = impl->vbo = impl->ebo = impl->atlasTexture = 0;
-    impl->program.Release();
+    impl->coverage.Release();
+    impl->textured.Release();
 }
 
 int UiRenderer::drawCalls() const { return impl->drawCalls; }
@@ -127,9 +133,13 @@ void UiRenderer::Render(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    impl->program.Use();
-    impl->program.Set("uScreen", Vector2{static_cast<float>(width), static_cast<float>(height)});
-    impl->program.Set("uTexture", 0);
+    const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+    for (GlProgram* p : {&impl->coverage, &impl->textured}) {
+        p->Use();
+        p->Set("uScreen", screen);
+        p->Set("uTexture", 0);
+    }
+    GlProgram* current = nullptr;
     glBindVertexArray(impl->vao);
     glBindBuffer(GL_ARRAY_BUFFER, impl->vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(UIVertex)), g.vertices.data(), GL_STREAM_DRAW);
@@ -145,13 +155,12 @@ void UiRenderer::Render(int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        if (c.texture) {
-            impl->program.Set("uCoverage", 0);
-            glBindTexture(GL_TEXTURE_2D, impl->textures->TextureName(c.texture));
-        } else {
-            impl->program.Set("uCoverage", 1);
-            glBindTexture(GL_TEXTURE_2D, impl->atlasTexture);
+        GlProgram* wanted = c.texture ? &impl->textured : &impl->coverage;
+        if (wanted != current) {
+            wanted->Use();
+            current = wanted;
         }
+        glBindTexture(GL_TEXTURE_2D, c.texture ? impl->textures->TextureName(c.texture) : impl->atlasTexture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
         ++impl->drawCalls;
