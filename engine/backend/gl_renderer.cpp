@@ -30,7 +30,7 @@
 namespace engine::backend {
 namespace {
 
-const int kShadowSize = getenv("EXP_SM") ? atoi(getenv("EXP_SM")) : 2048;
+constexpr int kShadowSize = 2048;
 constexpr int kSkyColumns = 4, kSkyRows = 24;
 
 // Surface shader features.
@@ -367,9 +367,7 @@ bool GlRenderer::Impl::Init() {
 
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    if (getenv("EXP_Z32F")) glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    else if (getenv("EXP_Z16")) glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-    else glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the map nothing is shadowed.
@@ -651,7 +649,7 @@ void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    if (!getenv("EXP_NOCLEAR")) glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
     // Faces turned to the sun go into the map (back faces lie behind them); the offset keeps
     // lit faces from shadowing themselves.
     glFrontFace(GL_CW);
@@ -670,7 +668,6 @@ void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
         else
             glEnable(GL_CULL_FACE);
         BindInstances(*gpu, shadowOffsets[i], true);
-        if (getenv("EXP_NODRAWSHADOW")) continue;
         glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.shadowInstances.size()));
         ++stats.drawCalls;
@@ -778,7 +775,7 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, getenv("EXP_NOSAMPLE") ? whiteTexture : shadowTexture);
     for (size_t i = 0; i < frame.opaque.size(); ++i) {
         const RenderBatch& b = frame.opaque[i];
         if (b.instances.empty()) continue;
