@@ -31,7 +31,7 @@ std::filesystem::path HomeFolder() {
 }  // namespace
 
 std::filesystem::path DataFolder::DefaultPath() {
-    // The base directory specification ignores relative values.
+    // The XDG base-directory rules ignore relative values.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "groundbreaker";
     return HomeFolder() / ".local" / "share" / "groundbreaker";
