@@ -94,7 +94,8 @@ void WindowedFrames(benchmark::State& state, bool orbit) {
     for (int i = 0; i < 10; ++i) frame();  // uploads, shader compiles, the atlas
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) frame();
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["process_cpu_ms_per_frame"] =
         (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = window.lastDrawCalls();

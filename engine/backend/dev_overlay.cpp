@@ -68,7 +68,8 @@ void ShowField(Component& component, const InspectorField& f, std::string& probl
         if (ImGui::DragInt(label, &v)) changed = std::to_string(v), edited = true;
     } else if (f.type == "float" || f.type == "double") {
         float v = std::strtof(f.value.c_str(), nullptr);
-        if (ImGui::DragFloat(label, &v, 0.01f)) changed = FloatsText(&v, 1).substr(1), changed.pop_back(), edited = true;
+        if (ImGui::DragFloat(label, &v, 0.01f))
+            changed = FloatsText(&v, 1).substr(1), changed.pop_back(), edited = true;
     } else if (f.type == "enum") {
         if (ImGui::BeginCombo(label, f.value.c_str())) {
             for (const std::string& option : f.options)

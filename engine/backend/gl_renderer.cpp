@@ -15,7 +15,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -30,7 +29,9 @@
 namespace engine::backend {
 namespace {
 
-constexpr int kShadowSize = 2048;
+// Texels a side: enough for soft shadows over the shadowed distance, and a software rasteriser
+// redraws it every frame something moves.
+constexpr int kShadowSize = 1024;
 constexpr int kSkyColumns = 4, kSkyRows = 24;
 
 // Surface shader features.
@@ -357,17 +358,22 @@ bool GlRenderer::Impl::Init() {
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo);
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Float depth without stencil: the software rasteriser's quickest depth format to redraw and sample.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the map nothing is shadowed.
@@ -417,7 +423,8 @@ void GlRenderer::Impl::Shutdown() {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
-    skyVao = skyVbo = instanceVbo = particleVao = particleVbo = particleEbo = shadowFbo = shadowTexture = whiteTexture = 0;
+    skyVao = skyVbo = instanceVbo = particleVao = particleVbo = particleEbo = shadowFbo = shadowTexture = whiteTexture =
+        0;
     instanceCapacity = 0;
     particleQuadCapacity = 0;
     shadowHash = 0;
@@ -434,13 +441,17 @@ MeshGpu* GlRenderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         for (int i = 0; i < 4; ++i) {
             glEnableVertexAttribArray(4 + i);
@@ -453,7 +464,8 @@ MeshGpu* GlRenderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
         glBindVertexArray(gpu.shadowVao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         for (int i = 0; i < 4; ++i) {
             glEnableVertexAttribArray(4 + i);
             glVertexAttribDivisor(4 + i, 1);
@@ -467,7 +479,8 @@ MeshGpu* GlRenderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
     gpu.valid = problem.empty();
     if (!gpu.valid) {
         if (badMeshes.insert(mesh->Id()).second)
-            Log::Warning("Mesh " + (mesh->name.empty() ? std::string("(unnamed)") : mesh->name) + " is not drawn: " + problem);
+            Log::Warning("Mesh " + (mesh->name.empty() ? std::string("(unnamed)") : mesh->name) +
+                         " is not drawn: " + problem);
         return nullptr;
     }
     std::vector<MeshVertex> vertices(mesh->positions.size());
@@ -476,7 +489,8 @@ MeshGpu* GlRenderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
         const Vector3 n = mesh->normals.empty() ? Vector3{0, 1, 0} : mesh->normals[i];
         const Vector2 uv = mesh->uvs.empty() ? Vector2{} : mesh->uvs[i];
         const Color c = mesh->colors.empty() ? Color::white() : mesh->colors[i];
-        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+        vertices[i] = {
+            {p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
     }
     // Each corner's first vertex stands for every vertex at the same place.
     std::vector<uint32_t> welded(mesh->indices.size());
@@ -487,7 +501,8 @@ MeshGpu* GlRenderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
             const Vector3 p = mesh->positions[i];
             uint32_t bits[3];
             std::memcpy(bits, &p, sizeof(bits));
-            const uint64_t key = (uint64_t{bits[0]} * 0x9E3779B97F4A7C15ull) ^ (uint64_t{bits[1]} * 0xC2B2AE3D27D4EB4Full) ^
+            const uint64_t key = (uint64_t{bits[0]} * 0x9E3779B97F4A7C15ull) ^
+                                 (uint64_t{bits[1]} * 0xC2B2AE3D27D4EB4Full) ^
                                  (uint64_t{bits[2]} * 0x165667B19E3779F9ull);
             auto [it, inserted] = first.try_emplace(key, i);
             remap[i] = !inserted && mesh->positions[it->second] == p ? it->second : i;
@@ -496,11 +511,13 @@ MeshGpu* GlRenderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(gpu.shadowVao);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(uint32_t)), welded.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(uint32_t)), welded.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
     return &gpu;
@@ -521,7 +538,8 @@ GLuint GlRenderer::Impl::Texture(const std::shared_ptr<engine::Texture>& texture
     for (int y = 0; y < texture->height(); ++y)
         std::memcpy(&flipped[static_cast<size_t>(y) * row],
                     &texture->pixels()[static_cast<size_t>(texture->height() - 1 - y) * row], row);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
     const bool point = texture->filter == TextureFilter::Point;
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
@@ -609,7 +627,8 @@ GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) 
     p.Set("uColor", m.color);
     p.Set("uEmission", Rgb(m.emission));
     if (features & kTexture) {
-        p.Set("uUvScaleOffset", Vector4{m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y});
+        p.Set("uUvScaleOffset",
+              Vector4{m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y});
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Texture(m.mainTexture));
     }
@@ -775,14 +794,15 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, getenv("EXP_NOSAMPLE") ? whiteTexture : shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     for (size_t i = 0; i < frame.opaque.size(); ++i) {
         const RenderBatch& b = frame.opaque[i];
         if (b.instances.empty()) continue;
         MeshGpu* gpu = Upload(b.mesh);
         if (!gpu || !UseSurface(*b.material, b.receiveShadows)) continue;
         BindInstances(*gpu, visibleOffsets[i]);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
         ++stats.drawCalls;
         stats.instances += static_cast<int>(b.instances.size());
     }
@@ -832,7 +852,8 @@ void GlRenderer::Impl::DrawParticles() {
             const Vector3 corners[4] = {q.center - r - u, q.center - r + u, q.center + r + u, q.center + r - u};
             const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             for (int k = 0; k < 4; ++k)
-                particleVertices.push_back({{corners[k].x, corners[k].y, corners[k].z}, {uvs[k][0], uvs[k][1]}, {c[0], c[1], c[2], c[3]}});
+                particleVertices.push_back(
+                    {{corners[k].x, corners[k].y, corners[k].z}, {uvs[k][0], uvs[k][1]}, {c[0], c[1], c[2], c[3]}});
         }
     glBindVertexArray(particleVao);
     if (quads > particleQuadCapacity) {
@@ -841,7 +862,8 @@ void GlRenderer::Impl::DrawParticles() {
         idx.reserve(particleQuadCapacity * 6);
         for (uint32_t q = 0; q < particleQuadCapacity; ++q)
             idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
@@ -873,7 +895,9 @@ bool GlRenderer::Init() { return impl->Init(); }
 void GlRenderer::Shutdown() { impl->Shutdown(); }
 const RenderStats& GlRenderer::stats() const { return impl->stats; }
 
-unsigned GlRenderer::TextureName(const std::shared_ptr<Texture>& texture) { return texture ? impl->Texture(texture) : 0; }
+unsigned GlRenderer::TextureName(const std::shared_ptr<Texture>& texture) {
+    return texture ? impl->Texture(texture) : 0;
+}
 
 void GlRenderer::RenderScene(int width, int height) {
     impl->stats = {};

@@ -16,66 +16,130 @@ KeyCode MapKey(const SDL_Keysym& key) {
     if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
     switch (sym) {
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_MINUS: return KeyCode::Minus;
-        case SDLK_EQUALS: return KeyCode::Equals;
-        case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
-        case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
-        case SDLK_COMMA: return KeyCode::Comma;
-        case SDLK_PERIOD: return KeyCode::Period;
-        case SDLK_SLASH: return KeyCode::Slash;
-        default: return KeyCode::None;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        default:
+            return KeyCode::None;
     }
 }
 
 bool MapButton(uint8_t button, GamepadButton& out) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::A; return true;
-        case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::B; return true;
-        case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::X; return true;
-        case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::Y; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-        case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = GamepadButton::LeftStick; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = GamepadButton::RightStick; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::DpadUp; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::DpadDown; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DpadLeft; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DpadRight; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            out = GamepadButton::A;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = GamepadButton::B;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = GamepadButton::X;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = GamepadButton::Y;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = GamepadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = GamepadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = GamepadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = GamepadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            out = GamepadButton::LeftStick;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            out = GamepadButton::RightStick;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = GamepadButton::DpadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = GamepadButton::DpadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = GamepadButton::DpadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = GamepadButton::DpadRight;
+            return true;
+        default:
+            return false;
     }
 }
 
 // SDL's mouse buttons 1 left, 2 middle, 3 right become 0 left, 1 right, 2 middle.
 int MapMouseButton(uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -129,7 +193,8 @@ void SdlInput::OpenControllers() {
             continue;
         }
         controllers[id] = gc;
-        Log::Info(std::string("Game controller connected: ") + (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "unknown"));
+        Log::Info(std::string("Game controller connected: ") +
+                  (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "unknown"));
         Input::QueueGamepadConnected(true);
     }
 }
@@ -185,7 +250,8 @@ void SdlInput::Handle(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const Vector2 p{e.tfinger.x * static_cast<float>(pixelW), (1.0f - e.tfinger.y) * static_cast<float>(pixelH)};
+            const Vector2 p{e.tfinger.x * static_cast<float>(pixelW),
+                            (1.0f - e.tfinger.y) * static_cast<float>(pixelH)};
             const int64_t key = static_cast<int64_t>(e.tfinger.fingerId);
             auto it = fingers.find(key);
             if (e.type == SDL_FINGERDOWN) {
@@ -216,7 +282,8 @@ void SdlInput::Handle(const SDL_Event& e) {
                 return;
             }
             controllers[id] = gc;
-            Log::Info(std::string("Game controller connected: ") + (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "unknown"));
+            Log::Info(std::string("Game controller connected: ") +
+                      (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "unknown"));
             Input::QueueGamepadConnected(true);
             return;
         }
@@ -231,21 +298,35 @@ void SdlInput::Handle(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION: {
             const float raw = static_cast<float>(e.caxis.value) / 32767.0f;
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: Input::QueueGamepadAxis(GamepadAxis::LeftX, raw); break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    Input::QueueGamepadAxis(GamepadAxis::LeftX, raw);
+                    break;
                 // SDL's Y grows downwards; ours is positive up.
-                case SDL_CONTROLLER_AXIS_LEFTY: Input::QueueGamepadAxis(GamepadAxis::LeftY, -raw); break;
-                case SDL_CONTROLLER_AXIS_RIGHTX: Input::QueueGamepadAxis(GamepadAxis::RightX, raw); break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: Input::QueueGamepadAxis(GamepadAxis::RightY, -raw); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Input::QueueGamepadAxis(GamepadAxis::TriggerLeft, std::max(0.0f, raw)); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Input::QueueGamepadAxis(GamepadAxis::TriggerRight, std::max(0.0f, raw)); break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    Input::QueueGamepadAxis(GamepadAxis::LeftY, -raw);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    Input::QueueGamepadAxis(GamepadAxis::RightX, raw);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    Input::QueueGamepadAxis(GamepadAxis::RightY, -raw);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    Input::QueueGamepadAxis(GamepadAxis::TriggerLeft, std::max(0.0f, raw));
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    Input::QueueGamepadAxis(GamepadAxis::TriggerRight, std::max(0.0f, raw));
+                    break;
+                default:
+                    break;
             }
             return;
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             GamepadButton button;
-            if (MapButton(e.cbutton.button, button)) Input::QueueGamepadButton(button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (MapButton(e.cbutton.button, button))
+                Input::QueueGamepadButton(button, e.type == SDL_CONTROLLERBUTTONDOWN);
             return;
         }
         default:

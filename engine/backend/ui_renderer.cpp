@@ -86,7 +86,8 @@ bool UiRenderer::Init(GlRenderer& textures) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, r)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->ebo);
     glBindVertexArray(0);
 
@@ -94,7 +95,8 @@ bool UiRenderer::Init(GlRenderer& textures) {
     glGenTextures(1, &impl->atlasTexture);
     glBindTexture(GL_TEXTURE_2D, impl->atlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, impl->builder.atlas().pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 impl->builder.atlas().pixels().data());
     impl->builder.atlas().MarkUploaded();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -142,14 +144,16 @@ void UiRenderer::Render(int width, int height) {
     GlProgram* current = nullptr;
     glBindVertexArray(impl->vao);
     glBindBuffer(GL_ARRAY_BUFFER, impl->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(UIVertex)), g.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)), g.indices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(UIVertex)), g.vertices.data(),
                  GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)),
+                 g.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const UIDrawCommand& c : g.commands) {
         if (c.clipped) {
             glEnable(GL_SCISSOR_TEST);
-            const int x0 = static_cast<int>(std::floor(c.clip.xMin())), y0 = static_cast<int>(std::floor(c.clip.yMin()));
+            const int x0 = static_cast<int>(std::floor(c.clip.xMin())),
+                      y0 = static_cast<int>(std::floor(c.clip.yMin()));
             const int x1 = static_cast<int>(std::ceil(c.clip.xMax())), y1 = static_cast<int>(std::ceil(c.clip.yMax()));
             glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else {

@@ -1,10 +1,9 @@
 #include "engine/render/camera.h"
 
-#include "engine/core/component_registry.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"

@@ -12,9 +12,9 @@ struct FaceDir {
     Vector3 n, u, v;
 };
 constexpr FaceDir kFaces[6] = {
-    {1, 0, 0, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {-1, 0, 0, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {0, 1, 0, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {0, -1, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-    {0, 0, 1, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {0, 0, -1, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    {1, 0, 0, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {-1, 0, 0, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {0, 1, 0, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {0, -1, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {0, 0, 1, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {0, 0, -1, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
 }  // namespace
@@ -31,7 +31,9 @@ Vector3 ChunkMesh::CellCenter(int x, int y, int z) const {
     return start + Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} * size;
 }
 
-bool ChunkMesh::GetCell(int x, int y, int z) const { return Inside(x, y, z) && cells[static_cast<size_t>(Index(x, y, z))]; }
+bool ChunkMesh::GetCell(int x, int y, int z) const {
+    return Inside(x, y, z) && cells[static_cast<size_t>(Index(x, y, z))];
+}
 
 void ChunkMesh::SetCell(int x, int y, int z, bool filled) {
     if (!Inside(x, y, z)) return;

@@ -14,7 +14,8 @@ CoverageAtlas::CoverageAtlas(int size) : side(std::max(size, 64)) { Clear(); }
 
 void CoverageAtlas::Clear() {
     data.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
-    for (int y = 0; y < kSolid; ++y) std::memset(&data[static_cast<size_t>(y) * static_cast<size_t>(side)], 255, kSolid);
+    for (int y = 0; y < kSolid; ++y)
+        std::memset(&data[static_cast<size_t>(y) * static_cast<size_t>(side)], 255, kSolid);
     shelfX = kSolid + kBorder;
     shelfY = 0;
     shelfHeight = kSolid;

@@ -65,7 +65,9 @@ Font* Font::Find(std::string_view name, bool bold, bool italic) {
     return it->second.get();
 }
 
-float Font::Scale(int pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info->face, static_cast<float>(pixelSize)); }
+float Font::Scale(int pixelSize) const {
+    return stbtt_ScaleForMappingEmToPixels(&info->face, static_cast<float>(pixelSize));
+}
 float Font::Ascent(int px) const { return static_cast<float>(ascent) * Scale(px); }
 float Font::Descent(int px) const { return static_cast<float>(descent) * Scale(px); }
 float Font::LineGap(int px) const { return static_cast<float>(lineGap) * Scale(px); }
@@ -77,7 +79,8 @@ float Font::Advance(uint32_t cp, int px) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, int px) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info->face, static_cast<int>(left), static_cast<int>(right))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&info->face, static_cast<int>(left), static_cast<int>(right))) *
            Scale(px);
 }
 

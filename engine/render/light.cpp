@@ -1,8 +1,8 @@
 #include "engine/render/light.h"
 
-#include "engine/core/component_registry.h"
-
 #include <algorithm>
+
+#include "engine/core/component_registry.h"
 
 namespace engine {
 

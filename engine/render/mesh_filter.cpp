@@ -1,10 +1,9 @@
 #include "engine/render/mesh_filter.h"
 
-#include "engine/core/component_registry.h"
-
 #include <set>
 
 #include "engine/base/log.h"
+#include "engine/core/component_registry.h"
 
 namespace engine {
 

@@ -1,7 +1,6 @@
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/core/component_registry.h"
-
 #include "engine/core/scene_object.h"
 
 namespace engine {

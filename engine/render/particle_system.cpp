@@ -4,11 +4,10 @@
 // rest of the frame's time is emitted in the new cycle, so a long frame loses no bursts.
 #include "engine/render/particle_system.h"
 
-#include "engine/core/component_registry.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/time/time.h"
@@ -177,7 +176,8 @@ void ParticleSystem::Simulate(float dt) {
 
     if (!live.empty()) {
         Vector3 gravity{0, -kGravity * main.gravityModifier, 0};
-        if (main.simulationSpace == ParticleSimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
+        if (main.simulationSpace == ParticleSimulationSpace::Local)
+            gravity = transform().InverseTransformDirection(gravity);
         for (Particle& p : live) {
             p.age += dt;
             p.velocity += gravity * dt;

@@ -163,8 +163,8 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
     static const std::map<std::string, std::function<std::shared_ptr<Mesh>()>, std::less<>> makers = {
-        {"cube", MakeCube},         {"sphere", MakeSphere}, {"cylinder", MakeCylinder}, {"capsule", MakeCapsule},
-        {"wedge", MakeWedge},       {"plane", MakePlane},   {"quad", MakeQuad},
+        {"cube", MakeCube},   {"sphere", MakeSphere}, {"cylinder", MakeCylinder}, {"capsule", MakeCapsule},
+        {"wedge", MakeWedge}, {"plane", MakePlane},   {"quad", MakeQuad},
     };
     std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;

@@ -1,15 +1,16 @@
 #include "engine/render/render_environment.h"
 
-#include "engine/core/component_registry.h"
-
 #include <algorithm>
+
+#include "engine/core/component_registry.h"
 
 namespace engine {
 
 GB_REGISTER_COMPONENT(RenderEnvironment);
 
 EnvironmentSettings RenderEnvironment::Settings() const {
-    return {ambientLight, skyTopColor, skyHorizonColor, skyGroundColor, fog, fogColor, fogStartDistance, fogEndDistance};
+    return {ambientLight, skyTopColor, skyHorizonColor,  skyGroundColor,
+            fog,          fogColor,    fogStartDistance, fogEndDistance};
 }
 
 namespace {

@@ -32,7 +32,8 @@ bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (static_cas
 // The light's view looking along -toSun, and a box around the sphere (center, radius) that
 // reaches back towards the sun so casters outside the view still shadow it.
 Matrix4x4 ShadowMatrix(Vector3 toSun, Vector3 center, float radius) {
-    const Quaternion rot = Quaternion::LookRotation(-toSun, std::fabs(toSun.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    const Quaternion rot =
+        Quaternion::LookRotation(-toSun, std::fabs(toSun.y) > 0.99f ? Vector3::forward() : Vector3::up());
     const Matrix4x4 lightToWorld = Matrix4x4::TRS({}, rot, Vector3::one());
     const Matrix4x4 worldToLight = lightToWorld.Transpose();
     // Snap the centre to whole texels in the light's plane.
@@ -41,7 +42,8 @@ Matrix4x4 ShadowMatrix(Vector3 toSun, Vector3 center, float radius) {
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float back = radius + 80.0f;
-    const Matrix4x4 proj = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - back, c.z + radius);
+    const Matrix4x4 proj =
+        Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - back, c.z + radius);
     return proj * worldToLight;
 }
 
@@ -50,7 +52,9 @@ Matrix4x4 ShadowMatrix(Vector3 toSun, Vector3 center, float radius) {
 Frustum Frustum::FromMatrix(const Matrix4x4& m) {
     auto row = [&](int r) { return Vector4{m.At(r, 0), m.At(r, 1), m.At(r, 2), m.At(r, 3)}; };
     const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    auto add = [](Vector4 a, Vector4 b, float s) { return Vector4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s}; };
+    auto add = [](Vector4 a, Vector4 b, float s) {
+        return Vector4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s};
+    };
     Frustum f;
     f.planes[0] = add(r3, r0, 1);
     f.planes[1] = add(r3, r0, -1);
@@ -128,14 +132,17 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
         d.direction = l->transform().forward();
         d.color = l->color * l->intensity;
         d.range = std::max(l->range, 1e-3f);
-        d.spotCos = l->type == LightType::Spot ? std::cos(Mathf::Clamp(l->spotAngle, 0.0f, 179.0f) * 0.5f * Mathf::Deg2Rad) : -1.0f;
+        d.spotCos = l->type == LightType::Spot
+                        ? std::cos(Mathf::Clamp(l->spotAngle, 0.0f, 179.0f) * 0.5f * Mathf::Deg2Rad)
+                        : -1.0f;
         if (!viewFrustum.IntersectsSphere(d.position, d.range)) continue;
         frame.pointLights.push_back(d);
     }
     if (static_cast<int>(frame.pointLights.size()) > RenderFrame::kMaxPointLights) {
         std::partial_sort(frame.pointLights.begin(), frame.pointLights.begin() + RenderFrame::kMaxPointLights,
                           frame.pointLights.end(), [&](const PointLightData& a, const PointLightData& b) {
-                              return (a.position - view.position).sqrMagnitude() < (b.position - view.position).sqrMagnitude();
+                              return (a.position - view.position).sqrMagnitude() <
+                                     (b.position - view.position).sqrMagnitude();
                           });
         frame.pointLights.resize(RenderFrame::kMaxPointLights);
     }
@@ -149,8 +156,9 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
     frame.visibleRenderers = frame.culledRenderers = 0;
 
     // Adds one opaque instance (visible, casting, or both) to its batch.
-    auto addOpaque = [&](const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material, const Matrix4x4& model,
-                         bool casts, bool receives, Vector3 center, float radius, bool visible) {
+    auto addOpaque = [&](const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material,
+                         const Matrix4x4& model, bool casts, bool receives, Vector3 center, float radius,
+                         bool visible) {
         const bool caster = castShadows && casts && shadowFrustum.IntersectsSphere(center, radius);
         if (!visible && !caster) return;
         const Key key{mesh->Id(), material->Id(), static_cast<uint8_t>((casts ? 1 : 0) | (receives ? 2 : 0))};
@@ -196,7 +204,8 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
                 r->stillFrames = 0;
             }
             const uint8_t flags = static_cast<uint8_t>((r->castShadows ? 1 : 0) | (r->receiveShadows ? 2 : 0));
-            if (r->stillFrames >= 2 && merger.Offer(r->transform().localToWorldMatrix(), material, flags, layer)) continue;
+            if (r->stillFrames >= 2 && merger.Offer(r->transform().localToWorldMatrix(), material, flags, layer))
+                continue;
         }
         if (!InMask(camera.cullingMask, layer)) continue;
         const Matrix4x4& model = r->transform().localToWorldMatrix();
@@ -265,7 +274,8 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
     batchIndex.clear();
     for (size_t i = 0; i < frame.opaque.size(); ++i) {
         const RenderBatch& b = frame.opaque[i];
-        batchIndex[{b.mesh->Id(), b.material->Id(), static_cast<uint8_t>((b.castShadows ? 1 : 0) | (b.receiveShadows ? 2 : 0))}] = i;
+        batchIndex[{b.mesh->Id(), b.material->Id(),
+                    static_cast<uint8_t>((b.castShadows ? 1 : 0) | (b.receiveShadows ? 2 : 0))}] = i;
     }
 
     std::stable_sort(frame.transparent.begin(), frame.transparent.end(),

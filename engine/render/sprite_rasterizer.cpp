@@ -93,9 +93,9 @@ float Lock(float x, float y, float w, float h) {
 float ArrowRight(float x, float y, float len, float wid) {
     const float headStart = len * 0.55f;
     const float half = wid * 0.5f;
-    const std::vector<Vector2> v = {{0, half - wid * 0.2f},        {headStart, half - wid * 0.2f}, {headStart, 0},
-                                    {len, half},                   {headStart, wid},               {headStart, half + wid * 0.2f},
-                                    {0, half + wid * 0.2f}};
+    const std::vector<Vector2> v = {
+        {0, half - wid * 0.2f}, {headStart, half - wid * 0.2f}, {headStart, 0},        {len, half},
+        {headStart, wid},       {headStart, half + wid * 0.2f}, {0, half + wid * 0.2f}};
     return Polygon(x, y, v);
 }
 
@@ -132,10 +132,18 @@ float SpriteDistance(const SpriteRasterParams& p, float x, float y) {
             break;
         case SpriteShapeKind::Arrow:
             switch (s.direction) {
-                case ArrowDirection::Right: d = ArrowRight(x, y, w, h); break;
-                case ArrowDirection::Left: d = ArrowRight(w - x, y, w, h); break;
-                case ArrowDirection::Up: d = ArrowRight(y, x, h, w); break;
-                case ArrowDirection::Down: d = ArrowRight(h - y, x, h, w); break;
+                case ArrowDirection::Right:
+                    d = ArrowRight(x, y, w, h);
+                    break;
+                case ArrowDirection::Left:
+                    d = ArrowRight(w - x, y, w, h);
+                    break;
+                case ArrowDirection::Up:
+                    d = ArrowRight(y, x, h, w);
+                    break;
+                case ArrowDirection::Down:
+                    d = ArrowRight(h - y, x, h, w);
+                    break;
             }
             break;
         case SpriteShapeKind::RoundedPanel:

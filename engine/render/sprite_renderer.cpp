@@ -25,7 +25,8 @@ std::shared_ptr<Texture> SpriteTexture(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const SpriteShape shape = name.empty() || !SpriteRegistry::Find(name) ? SpriteShape{} : *SpriteRegistry::Find(name);
     // Twice the native size, at most 512 texels a side.
-    const float fit = std::min({2.0f, 512.0f / std::max(shape.nativeSize.x, 1.0f), 512.0f / std::max(shape.nativeSize.y, 1.0f)});
+    const float fit =
+        std::min({2.0f, 512.0f / std::max(shape.nativeSize.x, 1.0f), 512.0f / std::max(shape.nativeSize.y, 1.0f)});
     SpriteRasterParams params;
     params.shape = shape;
     params.width = std::max(2, static_cast<int>(std::lround(shape.nativeSize.x * fit)));

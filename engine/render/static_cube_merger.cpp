@@ -46,11 +46,13 @@ constexpr FaceDir kFaces[6] = {
 size_t StaticCubeMerger::GroupKeyHash::operator()(const GroupKey& k) const {
     uint64_t h = Mix(k.material);
     h = Mix(h ^ static_cast<uint64_t>(k.size));
-    h = Mix(h ^ static_cast<uint64_t>(k.ox) ^ (static_cast<uint64_t>(k.oy) << 21) ^ (static_cast<uint64_t>(k.oz) << 42));
+    h = Mix(h ^ static_cast<uint64_t>(k.ox) ^ (static_cast<uint64_t>(k.oy) << 21) ^
+            (static_cast<uint64_t>(k.oz) << 42));
     return static_cast<size_t>(Mix(h ^ static_cast<uint64_t>(k.layer) ^ (static_cast<uint64_t>(k.flags) << 40)));
 }
 
-bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>& material, uint8_t shadowFlags, int layer) {
+bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>& material, uint8_t shadowFlags,
+                             int layer) {
     const float s = m.m[0];
     if (s <= 1e-6f) return false;
     const float tolerance = s * 1e-4f;
@@ -68,8 +70,9 @@ bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>
         // Where the grid sits, to a thousandth of a cell.
         offsetKey[a] = std::llround((static_cast<double>(p[a]) - c * s) / s * 1000.0);
     }
-    const GroupKey key{material->Id(), std::llround(static_cast<double>(s) * 1e5), offsetKey[0], offsetKey[1], offsetKey[2],
-                       layer, shadowFlags};
+    const GroupKey key{
+        material->Id(), std::llround(static_cast<double>(s) * 1e5), offsetKey[0], offsetKey[1], offsetKey[2], layer,
+        shadowFlags};
     auto [it, inserted] = groups.try_emplace(key);
     Group& g = it->second;
     if (inserted || g.cells.empty()) {
@@ -80,7 +83,8 @@ bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>
         g.flags = shadowFlags;
         g.layer = layer;
     }
-    const int64_t code = Code(static_cast<int64_t>(cell[0]), static_cast<int64_t>(cell[1]), static_cast<int64_t>(cell[2]));
+    const int64_t code =
+        Code(static_cast<int64_t>(cell[0]), static_cast<int64_t>(cell[1]), static_cast<int64_t>(cell[2]));
     g.cells.push_back(code);
     g.hash += Mix(static_cast<uint64_t>(code));
     ++offered;
@@ -138,7 +142,8 @@ void StaticCubeMerger::Rebuild(Group& g) {
         for (int64_t c : cells->second) {
             int64_t x, y, z;
             Decode(c, x, y, z);
-            const Vector3 centre = g.offset + Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} * g.size;
+            const Vector3 centre =
+                g.offset + Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} * g.size;
             for (const FaceDir& f : kFaces) {
                 if (occupied.count(Code(x + f.dx, y + f.dy, z + f.dz))) continue;
                 const Vector3 fc = centre + f.n * h, u = f.u * h, v = f.v * h;

@@ -18,7 +18,8 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
     // Decodes PNG or JPEG bytes (downloaded pictures); nullptr with the reason in error when
     // the bytes are not a picture or the picture is larger than kMaxSide on a side.
-    static std::shared_ptr<Texture> FromEncoded(std::string_view bytes, std::string name = {}, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromEncoded(std::string_view bytes, std::string name = {},
+                                                std::string* error = nullptr);
     // A 1x1 texture of one colour (0..255 per channel).
     static std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
 

@@ -170,7 +170,8 @@ bool UIMeshBuilder::AddImage(const UIDrawItem& item, Image& image, UIGeometry& o
     if (!found && !image.sprite.empty()) {
         static std::set<std::string, std::less<>> warned;
         if (warned.insert(image.sprite).second)
-            Log::Warning("UI: sprite " + image.sprite + " not found; " + image.sceneObject().name + " draws a plain rectangle");
+            Log::Warning("UI: sprite " + image.sprite + " not found; " + image.sceneObject().name +
+                         " draws a plain rectangle");
     }
     const SpriteShape shape = found ? *found : SpriteShape{};
     const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
@@ -191,25 +192,31 @@ bool UIMeshBuilder::AddImage(const UIDrawItem& item, Image& image, UIGeometry& o
     const float scale = std::min(pw / std::max(shape.nativeSize.x, 1e-3f), ph / std::max(shape.nativeSize.y, 1e-3f));
 
     // Nine-slice for stretched rounded shapes: the corners keep their pixel size.
-    const bool nineSlice = !filled && (shape.kind == SpriteShapeKind::RoundedPanel || shape.kind == SpriteShapeKind::Capsule);
+    const bool nineSlice =
+        !filled && (shape.kind == SpriteShapeKind::RoundedPanel || shape.kind == SpriteShapeKind::Capsule);
     if (nineSlice) {
         const float canvasScale = rect.height != 0 ? ph / drawRect.height : 1.0f;
-        float radius = shape.kind == SpriteShapeKind::Capsule ? std::min(pw, ph) * 0.5f : shape.cornerRadius * canvasScale;
+        float radius =
+            shape.kind == SpriteShapeKind::Capsule ? std::min(pw, ph) * 0.5f : shape.cornerRadius * canvasScale;
         radius = std::min({radius, pw * 0.5f, ph * 0.5f, static_cast<float>(kMaxSpriteSide / 2 - 2)});
         const int r = std::max(1, static_cast<int>(std::ceil(radius)));
         const int side = 2 * r + 2;
-        SpriteRasterParams params{.shape = shape, .width = side, .height = side, .lengthScale = scale, .cornerRadius = radius};
+        SpriteRasterParams params{
+            .shape = shape, .width = side, .height = side, .lengthScale = scale, .cornerRadius = radius};
         params.shape.kind = SpriteShapeKind::RoundedPanel;
         const CoverageAtlas::Region* region = SpriteRegion(params);
         if (!region) return false;
         // Margins in screen pixels and in texels; they meet in the middle when the rectangle is small.
-        const float mx = std::min(static_cast<float>(r + 1), pw * 0.5f), my = std::min(static_cast<float>(r + 1), ph * 0.5f);
+        const float mx = std::min(static_cast<float>(r + 1), pw * 0.5f),
+                    my = std::min(static_cast<float>(r + 1), ph * 0.5f);
         const float xs[4] = {0, mx / pw, 1 - mx / pw, 1};
         const float ys[4] = {0, my / ph, 1 - my / ph, 1};
         const float rx = static_cast<float>(region->x), ry = static_cast<float>(region->y);
-        const float us[4] = {rx / atlasSize, (rx + mx) / atlasSize, (rx + side - mx) / atlasSize, (rx + side) / atlasSize};
+        const float us[4] = {rx / atlasSize, (rx + mx) / atlasSize, (rx + side - mx) / atlasSize,
+                             (rx + side) / atlasSize};
         // Texel rows run top to bottom; v of the rectangle runs bottom to top.
-        const float vs[4] = {(ry + side) / atlasSize, (ry + side - my) / atlasSize, (ry + my) / atlasSize, ry / atlasSize};
+        const float vs[4] = {(ry + side) / atlasSize, (ry + side - my) / atlasSize, (ry + my) / atlasSize,
+                             ry / atlasSize};
         uint32_t idx[4][4];
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 4; ++i) idx[j][i] = vertex(map(xs[i], ys[j]), us[i], vs[j]);
@@ -327,13 +334,16 @@ bool UIMeshBuilder::AddText(const UIDrawItem& item, Text& text, UIGeometry& out)
         if (snap) topLeft = {std::round(topLeft.x), std::round(topLeft.y)};
         const float w = static_cast<float>(g->region.width), h = static_cast<float>(g->region.height);
         const Vector2 ex = map.axisU / pw * w, ey = map.axisV / ph * h;
-        const float gu0 = static_cast<float>(g->region.x) / atlasSize, gu1 = (static_cast<float>(g->region.x) + w) / atlasSize;
-        const float gv0 = static_cast<float>(g->region.y) / atlasSize, gv1 = (static_cast<float>(g->region.y) + h) / atlasSize;
+        const float gu0 = static_cast<float>(g->region.x) / atlasSize,
+                    gu1 = (static_cast<float>(g->region.x) + w) / atlasSize;
+        const float gv0 = static_cast<float>(g->region.y) / atlasSize,
+                    gv1 = (static_cast<float>(g->region.y) + h) / atlasSize;
         const auto base = static_cast<uint32_t>(out.vertices.size());
         const Vector2 corners[4] = {topLeft - ey, topLeft, topLeft + ex, topLeft + ex - ey};
         const float uvs[4][2] = {{gu0, gv1}, {gu0, gv0}, {gu1, gv0}, {gu1, gv1}};
         for (int k = 0; k < 4; ++k)
-            out.vertices.push_back({corners[k].x, corners[k].y, uvs[k][0], uvs[k][1], rgba[0], rgba[1], rgba[2], rgba[3]});
+            out.vertices.push_back(
+                {corners[k].x, corners[k].y, uvs[k][0], uvs[k][1], rgba[0], rgba[1], rgba[2], rgba[3]});
         out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         out.commands.back().indexCount += 6;
     }

@@ -54,7 +54,8 @@ protected:
         SDL_GetWindowSize(SDL_GetWindowFromID(windowId()), &ww, &wh);
         const float sx = static_cast<float>(ww) / static_cast<float>(window.pixelWidth());
         const float sy = static_cast<float>(wh) / static_cast<float>(window.pixelHeight());
-        return {static_cast<int>(screen.x * sx), static_cast<int>((static_cast<float>(window.pixelHeight()) - screen.y) * sy)};
+        return {static_cast<int>(screen.x * sx),
+                static_cast<int>((static_cast<float>(window.pixelHeight()) - screen.y) * sy)};
     }
     static Uint32 windowId() {
         SDL_Window* w = SDL_GL_GetCurrentWindow();
@@ -240,7 +241,9 @@ TEST_F(GameWindowTest, CapturesTheFrameItDrew) {
     // Looking at the horizon from the origin: the sky gradient, deep blue at the top, pale at
     // the horizon (not the camera's flat background colour).
     const auto& px = window.capturedPixels();
-    auto at = [&](int row) { return &px[(static_cast<size_t>(window.pixelWidth()) * static_cast<size_t>(row) + 640) * 4]; };
+    auto at = [&](int row) {
+        return &px[(static_cast<size_t>(window.pixelWidth()) * static_cast<size_t>(row) + 640) * 4];
+    };
     const EnvironmentSettings env;
     EXPECT_NEAR(at(358)[0], env.skyHorizonColor.r * 255, 12);
     EXPECT_LT(at(0)[0], at(358)[0] - 40);
@@ -268,7 +271,8 @@ TEST_F(GameWindowTest, F1OpensTheDeveloperOverlayOverTheFrame) {
     const std::vector<uint8_t>& after = window.capturedPixels();
     // The overlay's window sits at the top-left; the sky there is covered.
     const size_t at = (static_cast<size_t>(window.pixelWidth()) * 60 + 60) * 4;
-    EXPECT_NE(before[at] + before[at + 1] * 256 + before[at + 2] * 65536, after[at] + after[at + 1] * 256 + after[at + 2] * 65536);
+    EXPECT_NE(before[at] + before[at + 1] * 256 + before[at + 2] * 65536,
+              after[at] + after[at + 1] * 256 + after[at + 2] * 65536);
     PushKey(SDLK_F1, true);
     Frames(1);
     EXPECT_FALSE(window.overlayVisible());

@@ -33,7 +33,8 @@ TEST_F(MaterialTest, LoadsColoursBlendAndFlagsAndSkipsBadEntriesWithAWarning) {
         "Beacon": {"color": [1, 0.5, 0], "emission": "#FF800080", "unlit": true, "texture": "White"},
         "Odd": {"color": "red", "blend": "Shiny", "sparkle": 3},
         "Broken": 12
-    })", "test.json"));
+    })",
+                                          "test.json"));
     auto dirt = MaterialLibrary::Find("Dirt");
     ASSERT_TRUE(dirt);
     EXPECT_NEAR(dirt->color.r, 0x7A / 255.0f, 1e-6f);

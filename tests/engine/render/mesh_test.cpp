@@ -18,13 +18,15 @@ Vector3 FaceNormal(const Mesh& m, size_t tri) {
 
 Vector3 Centroid(const Mesh& m, size_t tri) {
     return (m.positions[m.indices[tri * 3]] + m.positions[m.indices[tri * 3 + 1]] +
-            m.positions[m.indices[tri * 3 + 2]]) / 3.0f;
+            m.positions[m.indices[tri * 3 + 2]]) /
+           3.0f;
 }
 
 // Every triangle winds clockwise seen from the side its vertex normals point to.
 void ExpectWindingMatchesNormals(const Mesh& m) {
     for (size_t t = 0; t < m.indices.size() / 3; ++t) {
-        const Vector3 n = m.normals[m.indices[t * 3]] + m.normals[m.indices[t * 3 + 1]] + m.normals[m.indices[t * 3 + 2]];
+        const Vector3 n =
+            m.normals[m.indices[t * 3]] + m.normals[m.indices[t * 3 + 1]] + m.normals[m.indices[t * 3 + 2]];
         ASSERT_GT(Vector3::Dot(FaceNormal(m, t), n), 0.0f) << m.name << " triangle " << t;
     }
 }

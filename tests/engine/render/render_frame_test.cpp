@@ -101,7 +101,7 @@ TEST_F(RenderFrameTest, ObjectsOutsideTheViewAreCulledButMayStillCastShadows) {
     auto* sun = sunObject->AddComponent<Light>();
     sun->shadows = LightShadows::Soft;
     Cube({0, 0, 0});
-    Cube({0, 0, -60});  // behind the camera, far from the shadowed area
+    Cube({0, 0, -60});   // behind the camera, far from the shadowed area
     Cube({0, 40, -25});  // above the camera, out of view, yet close enough to cast
     auto frame = Build();
     EXPECT_TRUE(frame.hasSun);

@@ -57,7 +57,8 @@ TEST(RadialFillTest, TheSectorSweepsItsShareOfTheTurn) {
                 const Vector2 end = fan.back() - Vector2{0.5f, 0.5f};
                 const float angle = std::atan2(end.y, end.x) * Mathf::Rad2Deg;
                 const float expected = starts[origin] + (clockwise ? -360.0f : 360.0f) * amount;
-                EXPECT_NEAR(Mathf::DeltaAngle(angle, expected), 0.0f, 1e-2f) << origin << " " << clockwise << " " << amount;
+                EXPECT_NEAR(Mathf::DeltaAngle(angle, expected), 0.0f, 1e-2f)
+                    << origin << " " << clockwise << " " << amount;
             }
     EXPECT_TRUE(RadialFillPolygon(0.0f, 0, true).empty());
     EXPECT_NEAR(PolygonArea(RadialFillPolygon(1.0f, 3, false)), 1.0f, 1e-5f);
