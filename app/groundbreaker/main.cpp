@@ -4,16 +4,120 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/groundbreaker/headless_runner.h"
 #include "engine/backend/game_window.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
+#include "engine/time/stopwatch.h"
+#include "engine/time/time.h"
 #include "game/autopilot/autopilot.h"
+#include "game/autopilot/menu_pilot.h"
 #include "game/shell/dev_mode.h"
+#include "game/shell/level_data.h"
+
+namespace {
+
+// Fills the hand-over record a finished job leaves for its result screen, from
+// "KEY,STARS,MM:SS[,fail|water]": STARS are three 0/1 digits for done right, no damage and on
+// time ("Dirt1,101,03:07"). False when the text does not read.
+bool SetLevelResult(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+    if (parts.size() < 3 || parts.size() > 4 || parts[0].empty() || parts[1].size() != 3) return false;
+    for (char c : parts[1])
+        if (c != '0' && c != '1') return false;
+    int minutes = -1, seconds = -1;
+    char colon = 0;
+    std::stringstream time(parts[2]);
+    if (!(time >> minutes >> colon >> seconds) || colon != ':' || !time.eof() || minutes < 0 || minutes > 59 ||
+        seconds < 0 || seconds > 59)
+        return false;
+    if (parts.size() == 4 && parts[3] != "fail" && parts[3] != "water") return false;
+    game::LevelDoneData::levelIdentifier = parts[0];
+    game::LevelDoneData::correctStar = parts[1][0] == '1';
+    game::LevelDoneData::damageStar = parts[1][1] == '1';
+    game::LevelDoneData::timeStar = parts[1][2] == '1';
+    game::LevelDoneData::minutes = minutes;
+    game::LevelDoneData::seconds = seconds;
+    game::LevelDoneData::isFail = parts.size() == 4;
+    game::LevelDoneData::isWaterFailState = parts.size() == 4 && parts[3] == "water";
+    return true;
+}
+
+// Runs the window until the scene named until has been shown for delay seconds of real time, or
+// until it is left, then closes it (with the screenshot of the last frame when one is asked for
+// and the scene was still shown). Returns 1 when the window closed or the frames ran out before
+// the scene was reached.
+int RunWindowedUntilScene(const engine::WindowOptions& options, const std::string& until, double delay) {
+    engine::GameWindow window;
+    if (!window.Open(options)) return 1;
+    std::string first = options.scene;
+    if (first.empty() && !engine::SceneManager::BuildList().empty()) first = engine::SceneManager::BuildList().front();
+    bool reached = false;
+    bool left = false;
+    const int listener = engine::SceneManager::AddSceneLoadedListener([&](engine::Scene& scene) {
+        engine::Log::Info("Scene " + scene.name);
+        if (reached && scene.name != until) left = true;
+        if (scene.name == until) reached = true;
+    });
+    engine::Stopwatch run;
+    run.Start();
+    if (!first.empty() && !engine::SceneManager::LoadSceneNow(first)) {
+        window.Close();
+        return 1;
+    }
+    double shown = 0.0;
+    bool last = false;
+    int frame = 0;
+    while (options.frames <= 0 || frame < options.frames) {
+        if (reached && shown >= delay) {
+            last = true;
+            if (!options.screenshotPath.empty()) window.CaptureNextFrame();
+        }
+        if (!window.RunFrame()) break;
+        ++frame;
+        if (left) {
+            last = true;
+            break;
+        }
+        if (reached) shown += engine::Time::unscaledDeltaTime;
+        if (last) break;
+    }
+    engine::SceneManager::RemoveSceneLoadedListener(listener);
+    int code = 0;
+    if (last) {
+        engine::Log::Info("Reached " + until + " and showed it for " + std::to_string(shown) +
+                          " s: " + std::to_string(frame) + " frames in " + std::to_string(run.TotalSeconds()) + " s");
+        if (!options.screenshotPath.empty()) {
+            if (left) {
+                engine::Log::Error("No screenshot written: the game left " + until + " before " +
+                                   std::to_string(delay) + " s");
+                code = 1;
+            } else if (!window.SaveCapture(options.screenshotPath)) {
+                code = 1;
+            } else {
+                engine::Log::Info("Screenshot written to " + options.screenshotPath);
+            }
+        }
+    } else {
+        engine::Log::Error("The game ended after " + std::to_string(frame) + " frames without showing " + until);
+        code = 1;
+    }
+    window.Close();
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Groundbreaker: a training game about operating a hydraulic excavator"};
@@ -30,13 +134,25 @@ int main(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
     cli.add_option("--data-dir", dataDir, "Folder for progress and settings (default: $XDG_DATA_HOME/groundbreaker)");
     cli.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content folder)");
-    cli.add_flag("--autopilot", autopilot, "Let the autopilot play every job level through the joysticks");
+    cli.add_flag("--autopilot", autopilot,
+                 "Let the autopilot play every job level through the joysticks; without --scene it also taps its way "
+                 "through the menus from the first scene");
     cli.add_flag("--validate-content", validateContent, "Load every scene and prefab, report every problem and exit");
     engine::WindowOptions window;
     cli.add_option("--screenshot", window.screenshotPath, "Write a PNG of the last frame (see --frames) and exit");
     cli.add_flag("--dev", window.developerMode, "Developer mode: F1 opens the overlay");
     cli.add_option("--width", window.width, "Window width (default 1280)");
     cli.add_option("--height", window.height, "Window height (default 720)");
+    std::string quitAfterScene;
+    double quitDelay = 0.0;
+    std::string levelResult;
+    cli.add_option("--quit-after-scene", quitAfterScene,
+                   "Windowed: close the game once scene NAME has been shown for --quit-delay seconds (exit code 1 "
+                   "if it never is); with --screenshot, the picture is that last frame");
+    cli.add_option("--quit-delay", quitDelay, "Seconds of real time --quit-after-scene shows its scene (default 0)");
+    cli.add_option("--level-result", levelResult,
+                   "Developer mode: the result a job hands its result screen, KEY,STARS,MM:SS[,fail|water] with "
+                   "STARS three 0/1 digits for done right, no damage, on time (e.g. Dirt1,101,03:07)");
     CLI11_PARSE(cli, argc, argv);
     game::DevMode::enabled = window.developerMode;
 
@@ -44,8 +160,21 @@ int main(int argc, char** argv) {
     if (!contentDir.empty()) engine::Content::SetRoot(contentDir);
     if (*seedOption) run.seed = seed;
 
+    if (!levelResult.empty()) {
+        if (!game::DevMode::enabled) {
+            std::fprintf(stderr, "--level-result needs --dev\n");
+            return 2;
+        }
+        if (!SetLevelResult(levelResult)) {
+            std::fprintf(stderr, "--level-result: expected KEY,STARS,MM:SS[,fail|water], got %s\n",
+                         levelResult.c_str());
+            return 2;
+        }
+    }
+
     if (validateContent) return game::RunContentValidation();
     if (autopilot) game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+    if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     if (headless) return game::RunHeadless(run);
 
     engine::Content::Install();
@@ -53,7 +182,8 @@ int main(int argc, char** argv) {
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}());
     window.scene = run.scene;
     window.frames = std::max(0, run.frames);
-    const int code = engine::RunWindowed(window);
+    const int code =
+        quitAfterScene.empty() ? engine::RunWindowed(window) : RunWindowedUntilScene(window, quitAfterScene, quitDelay);
     if (!engine::PlayerPrefs::Save() && code == 0) return 1;
     return code;
 }

@@ -29,9 +29,9 @@
 namespace engine::backend {
 namespace {
 
-// Texels a side: enough for soft shadows over the shadowed distance, and a software rasteriser
-// redraws it every frame something moves.
-constexpr int kShadowSize = 1024;
+// Texels a side: enough for soft shadows over the shadowed distance; the frame builder fits the
+// shadow box to this size.
+constexpr int kShadowSize = RenderFrame::kShadowMapSize;
 constexpr int kSkyColumns = 4, kSkyRows = 24;
 
 // Surface shader features.

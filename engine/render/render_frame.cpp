@@ -3,7 +3,9 @@
 // Each renderer's bounding sphere is tested against the camera's frustum and, for casters,
 // against the shadow map's box, which is fitted around the part of the view within
 // shadowDistance and snapped to whole shadow-map texels so that the shadows do not shimmer
-// as the camera moves.
+// as the camera moves. The box is wider than the view needs by a margin and stays where it is
+// while the view's part moves within that margin (the map has as many more texels), so the
+// map is redrawn only every so often as the camera moves or turns.
 #include "engine/render/render_frame.h"
 
 #include <algorithm>
@@ -18,7 +20,9 @@
 namespace engine {
 namespace {
 
-constexpr int kShadowMapTexels = 2048;
+// Room the shadow box leaves around the view's part, as a share of that part's radius; the
+// map's size grows by as much, so a texel covers what it would without the margin.
+constexpr float kShadowMargin = 0.125f;
 
 float MaxScale(const Matrix4x4& m) {
     const float sx = Vector3{m.m[0], m.m[1], m.m[2]}.sqrMagnitude();
@@ -38,7 +42,7 @@ Matrix4x4 ShadowMatrix(Vector3 toSun, Vector3 center, float radius) {
     const Matrix4x4 worldToLight = lightToWorld.Transpose();
     // Snap the centre to whole texels in the light's plane.
     Vector3 c = worldToLight.MultiplyPoint3x4(center);
-    const float texel = 2.0f * radius / kShadowMapTexels;
+    const float texel = 2.0f * radius / RenderFrame::kShadowMapSize;
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float back = radius + 80.0f;
@@ -119,7 +123,14 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
             center = view.position + view.forward * c;
             radius = std::sqrt((f - c) * (f - c) + f * f * k2);
         }
-        frame.shadowViewProjection = ShadowMatrix(frame.toSun, center, radius);
+        ShadowBox& box = shadowBox;
+        const float room = radius * kShadowMargin;
+        if (box.viewRadius != radius || !(box.toSun == frame.toSun) || (center - box.center).magnitude() > room) {
+            box.center = center;
+            box.toSun = frame.toSun;
+            box.viewRadius = radius;
+        }
+        frame.shadowViewProjection = ShadowMatrix(frame.toSun, box.center, radius + room);
     }
     const Frustum shadowFrustum = Frustum::FromMatrix(frame.shadowViewProjection);
     const bool castShadows = frame.hasSun && frame.sunShadows;

@@ -96,6 +96,8 @@ struct RenderFrame {
     float shadowStrength = 1.0f;
     // World to the shadow map's clip space.
     Matrix4x4 shadowViewProjection;
+    // Texels a side of the shadow map the box is fitted and snapped to.
+    static constexpr int kShadowMapSize = 1152;
 
     // At most kMaxPointLights, the nearest to the camera.
     static constexpr int kMaxPointLights = 4;
@@ -139,6 +141,14 @@ private:
     std::vector<uint32_t> order;
     std::vector<Matrix4x4> scratch;
     StaticCubeMerger merger;
+    // The shadow map's box: it covers the shadowed part of the view with room to spare and
+    // stays put until that part leaves it, so a turning camera does not redraw the map every
+    // frame.
+    struct ShadowBox {
+        Vector3 center;
+        Vector3 toSun;
+        float viewRadius = -1.0f;
+    } shadowBox;
 };
 
 // The six planes (a, b, c, d with a·x + b·y + c·z + d >= 0 inside) of a view-projection's frustum.

@@ -1,3 +1,15 @@
+// Merging still cubes. Every exposed face of a chunk goes into a plane of faces with the same
+// direction and depth; in each plane, neighbouring faces of one untextured material join into
+// rectangles (rows first, then as many equal rows as follow), so a flat stretch of dirt is a
+// handful of triangles instead of two per cell. A software rasteriser pays per triangle and
+// for every partly covered block of pixels, so this is most of the dirt's cost.
+//
+// Rectangles of different sizes meet in T-junctions, which leave pinholes once the corners are
+// rounded to pixels. So each rectangle takes every corner of the chunk's other rectangles
+// that lies on its edges into its outline, and is cut as a fan from a corner or its centre:
+// neighbouring triangles then share whole edges. Edges on a chunk's border are cut at every
+// cell, which is where the chunk beside it may have corners. Textured faces stay one per cell,
+// because their texture spans one cell.
 #include "engine/render/static_cube_merger.h"
 
 #include <cmath>
@@ -7,6 +19,8 @@ namespace engine {
 namespace {
 
 constexpr int kChunkShift = 5;  // 32 cells a side
+constexpr int kChunk = 1 << kChunkShift;
+constexpr int kLattice = kChunk + 1;  // corner points a side
 constexpr int64_t kBias = int64_t{1} << 20;
 
 uint64_t Mix(uint64_t x) {
@@ -29,23 +43,35 @@ int64_t ChunkOf(int64_t cell) {
     return Code(x >> kChunkShift, y >> kChunkShift, z >> kChunkShift);
 }
 
-// Face directions with two in-face axes each, ordered so that corners bottom-left, top-left,
-// top-right wind clockwise seen from outside.
+// What a cell's material adds to the hashes: its identity and whether its faces may merge.
+uint64_t MaterialSalt(const Material& m) { return Mix(m.Id() * 2 + (m.mainTexture ? 1 : 0)); }
+
+// Face directions with two in-face axes each (u, v: bottom-left, top-left, top-right wind
+// clockwise seen from outside, which is also how a face's texture lies), and the lattice axis
+// of the normal with the two others in ascending order.
 struct FaceDir {
     int dx, dy, dz;
     Vector3 n, u, v;
+    int normalAxis, axisA, axisB;
 };
 constexpr FaceDir kFaces[6] = {
-    {1, 0, 0, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {-1, 0, 0, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {0, 1, 0, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {0, -1, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-    {0, 0, 1, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {0, 0, -1, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    {1, 0, 0, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0, 1, 2},   {-1, 0, 0, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 0, 1, 2},
+    {0, 1, 0, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1, 0, 2},   {0, -1, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, 1, 0, 2},
+    {0, 0, 1, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, 2, 0, 1},  {0, 0, -1, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 2, 0, 1},
 };
+
+// A rectangle of faces in a plane: cells [a0, a1) x [b0, b1) along the plane's two axes.
+struct Rect {
+    int dir, slice, a0, b0, a1, b1;
+    uint32_t material;
+};
+
+int CornerIndex(const int p[3]) { return (p[0] * kLattice + p[1]) * kLattice + p[2]; }
 
 }  // namespace
 
-size_t StaticCubeMerger::GroupKeyHash::operator()(const GroupKey& k) const {
-    uint64_t h = Mix(k.material);
-    h = Mix(h ^ static_cast<uint64_t>(k.size));
+size_t StaticCubeMerger::GridKeyHash::operator()(const GridKey& k) const {
+    uint64_t h = Mix(static_cast<uint64_t>(k.size));
     h = Mix(h ^ static_cast<uint64_t>(k.ox) ^ (static_cast<uint64_t>(k.oy) << 21) ^
             (static_cast<uint64_t>(k.oz) << 42));
     return static_cast<size_t>(Mix(h ^ static_cast<uint64_t>(k.layer) ^ (static_cast<uint64_t>(k.flags) << 40)));
@@ -70,41 +96,232 @@ bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>
         // Where the grid sits, to a thousandth of a cell.
         offsetKey[a] = std::llround((static_cast<double>(p[a]) - c * s) / s * 1000.0);
     }
-    const GroupKey key{
-        material->Id(), std::llround(static_cast<double>(s) * 1e5), offsetKey[0], offsetKey[1], offsetKey[2], layer,
-        shadowFlags};
-    auto [it, inserted] = groups.try_emplace(key);
-    Group& g = it->second;
+    const GridKey key{std::llround(static_cast<double>(s) * 1e5), offsetKey[0], offsetKey[1], offsetKey[2], layer,
+                      shadowFlags};
+    auto [it, inserted] = grids.try_emplace(key);
+    Grid& g = it->second;
     if (inserted || g.cells.empty()) {
-        g.material = material;
         g.size = s;
         g.offset = {static_cast<float>(p.x - cell[0] * s), static_cast<float>(p.y - cell[1] * s),
                     static_cast<float>(p.z - cell[2] * s)};
         g.flags = shadowFlags;
         g.layer = layer;
     }
+    // Neighbouring cells mostly share a material, so the last one is remembered.
+    if (material.get() != g.lastMaterial) {
+        auto [found, added] = g.materialIndex.try_emplace(material->Id(), static_cast<uint32_t>(g.materials.size()));
+        if (added) g.materials.push_back(material);
+        g.lastMaterial = material.get();
+        g.lastIndex = found->second;
+    }
     const int64_t code =
         Code(static_cast<int64_t>(cell[0]), static_cast<int64_t>(cell[1]), static_cast<int64_t>(cell[2]));
-    g.cells.push_back(code);
-    g.hash += Mix(static_cast<uint64_t>(code));
+    g.cells.push_back({code, g.lastIndex});
+    g.hash += Mix(static_cast<uint64_t>(code) ^ MaterialSalt(*g.materials[g.lastIndex]));
     ++offered;
     return true;
 }
 
-void StaticCubeMerger::Rebuild(Group& g) {
-    std::unordered_set<int64_t> occupied(g.cells.begin(), g.cells.end());
-    std::unordered_map<int64_t, std::vector<int64_t>> byChunk;
-    for (int64_t c : occupied) byChunk[ChunkOf(c)].push_back(c);
+void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::vector<int64_t>& cells,
+                                  ChunkState& st) {
+    int64_t cx, cy, cz;
+    Decode(chunkKey, cx, cy, cz);
+    const int64_t base[3] = {cx << kChunkShift, cy << kChunkShift, cz << kChunkShift};
 
-    // Which chunks changed: new, emptied, or holding other cells than at the last build.
+    // ---- exposed faces into planes (direction, depth) of kChunk x kChunk labels (material + 1)
+    const size_t planeCount = 6 * kLattice;
+    if (planes.size() != planeCount) planes.assign(planeCount, {});
+    usedPlanes.clear();
+    std::vector<int> cellsOf(g.materials.size(), 0);
+    for (int64_t c : cells) {
+        int64_t x, y, z;
+        Decode(c, x, y, z);
+        const uint32_t material = occupied.at(c);
+        ++cellsOf[material];
+        const int local[3] = {static_cast<int>(x - base[0]), static_cast<int>(y - base[1]),
+                              static_cast<int>(z - base[2])};
+        for (int d = 0; d < 6; ++d) {
+            const FaceDir& f = kFaces[d];
+            if (occupied.count(Code(x + f.dx, y + f.dy, z + f.dz))) continue;
+            const int slice = local[f.normalAxis] + (d % 2 == 0 ? 1 : 0);
+            const int index = d * kLattice + slice;
+            std::vector<uint16_t>& plane = planes[static_cast<size_t>(index)];
+            if (plane.empty()) {
+                plane.assign(kChunk * kChunk, 0);
+                usedPlanes.push_back(index);
+            }
+            plane[static_cast<size_t>(local[f.axisB] * kChunk + local[f.axisA])] = static_cast<uint16_t>(material + 1);
+        }
+    }
+
+    // ---- rectangles, and every rectangle corner of the chunk
+    std::vector<Rect> rects;
+    corners.assign(static_cast<size_t>(kLattice) * kLattice * kLattice, 0);
+    for (int index : usedPlanes) {
+        std::vector<uint16_t>& plane = planes[static_cast<size_t>(index)];
+        const int d = index / kLattice, slice = index % kLattice;
+        const FaceDir& f = kFaces[d];
+        for (int b = 0; b < kChunk; ++b)
+            for (int a = 0; a < kChunk; ++a) {
+                const uint16_t label = plane[static_cast<size_t>(b * kChunk + a)];
+                if (!label) continue;
+                const bool merges = !g.materials[label - 1u]->mainTexture;
+                int w = 1, h = 1;
+                if (merges) {
+                    while (a + w < kChunk && plane[static_cast<size_t>(b * kChunk + a + w)] == label) ++w;
+                    for (; b + h < kChunk; ++h) {
+                        bool row = true;
+                        for (int k = 0; k < w && row; ++k)
+                            row = plane[static_cast<size_t>((b + h) * kChunk + a + k)] == label;
+                        if (!row) break;
+                    }
+                }
+                for (int j = 0; j < h; ++j)
+                    for (int k = 0; k < w; ++k) plane[static_cast<size_t>((b + j) * kChunk + a + k)] = 0;
+                rects.push_back({d, slice, a, b, a + w, b + h, label - 1u});
+                for (int cb : {b, b + h})
+                    for (int ca : {a, a + w}) {
+                        int p[3];
+                        p[f.normalAxis] = slice;
+                        p[f.axisA] = ca;
+                        p[f.axisB] = cb;
+                        corners[static_cast<size_t>(CornerIndex(p))] = 1;
+                    }
+            }
+        plane.clear();
+    }
+
+    // ---- one mesh per material, reusing last build's meshes
+    std::vector<Part> parts;
+    std::vector<int> partOf(g.materials.size(), -1);
+    for (size_t m = 0; m < g.materials.size(); ++m) {
+        if (!cellsOf[m]) continue;
+        Part part;
+        part.material = g.materials[m];
+        part.cells = cellsOf[m];
+        for (Part& old : st.parts)
+            if (old.material == part.material && old.mesh) part.mesh = std::move(old.mesh);
+        if (!part.mesh) {
+            part.mesh = std::make_shared<Mesh>();
+            part.mesh->name = "MergedCubes";
+        }
+        Mesh& mesh = *part.mesh;
+        mesh.positions.clear();
+        mesh.normals.clear();
+        mesh.uvs.clear();
+        mesh.colors.clear();
+        mesh.indices.clear();
+        partOf[m] = static_cast<int>(parts.size());
+        parts.push_back(std::move(part));
+    }
+
+    // ---- outlines and triangles
+    struct Point {
+        int a, b;
+    };
+    std::vector<Point> outline;
+    for (const Rect& r : rects) {
+        const FaceDir& f = kFaces[r.dir];
+        Mesh& mesh = *parts[static_cast<size_t>(partOf[r.material])].mesh;
+        auto lattice = [&](double a, double b, double out[3]) {
+            out[f.normalAxis] = r.slice;
+            out[f.axisA] = a;
+            out[f.axisB] = b;
+        };
+        const bool sliceOnBorder = r.slice == 0 || r.slice == kChunk;
+        // Points strictly inside an edge that must be in the outline.
+        auto cuts = [&](int a, int b, bool edgeOnBorder) {
+            if (sliceOnBorder || edgeOnBorder) return true;
+            int p[3];
+            p[f.normalAxis] = r.slice;
+            p[f.axisA] = a;
+            p[f.axisB] = b;
+            return corners[static_cast<size_t>(CornerIndex(p))] != 0;
+        };
+        auto onBorder = [](int v) { return v == 0 || v == kChunk; };
+        // Clockwise in (a, b): up the left edge, along the top, down the right, back along the bottom.
+        outline.clear();
+        int nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
+        outline.push_back({r.a0, r.b0});
+        for (int b = r.b0 + 1; b < r.b1; ++b)
+            if (cuts(r.a0, b, onBorder(r.a0))) outline.push_back({r.a0, b}), ++nLeft;
+        outline.push_back({r.a0, r.b1});
+        for (int a = r.a0 + 1; a < r.a1; ++a)
+            if (cuts(a, r.b1, onBorder(r.b1))) outline.push_back({a, r.b1}), ++nTop;
+        outline.push_back({r.a1, r.b1});
+        for (int b = r.b1 - 1; b > r.b0; --b)
+            if (cuts(r.a1, b, onBorder(r.a1))) outline.push_back({r.a1, b}), ++nRight;
+        outline.push_back({r.a1, r.b0});
+        for (int a = r.a1 - 1; a > r.a0; --a)
+            if (cuts(a, r.b0, onBorder(r.b0))) outline.push_back({a, r.b0}), ++nBottom;
+
+        // The vertices: world positions from whole lattice points, so that every rectangle
+        // sharing a corner computes it to the same bits.
+        double mid[3];
+        lattice((r.a0 + r.a1) * 0.5, (r.b0 + r.b1) * 0.5, mid);
+        const auto first = static_cast<uint32_t>(mesh.positions.size());
+        auto addVertex = [&](double a, double b) {
+            double p[3];
+            lattice(a, b, p);
+            Vector3 world, rel;
+            for (int k = 0; k < 3; ++k) {
+                world[k] = static_cast<float>(static_cast<double>(g.offset[k]) +
+                                              (static_cast<double>(base[k]) + p[k] - 0.5) * g.size);
+                rel[k] = static_cast<float>(p[k] - mid[k]);
+            }
+            mesh.positions.push_back(world);
+            mesh.normals.push_back(f.n);
+            mesh.uvs.push_back({Vector3::Dot(rel, f.u) + 0.5f, Vector3::Dot(rel, f.v) + 0.5f});
+        };
+        for (const Point& p : outline) addVertex(p.a, p.b);
+
+        // Winding: the outline's turn in (a, b), against the direction's clockwise-from-outside.
+        Vector3 ea, eb;
+        ea[f.axisA] = 1;
+        eb[f.axisB] = 1;
+        const bool flip = Vector3::Dot(Vector3::Cross(eb, ea), f.n) < 0.0f;
+        auto triangle = [&](uint32_t i, uint32_t j, uint32_t k) {
+            if (flip) std::swap(j, k);
+            mesh.indices.insert(mesh.indices.end(), {first + i, first + j, first + k});
+        };
+        const auto n = static_cast<uint32_t>(outline.size());
+        const uint32_t corner[4] = {0, static_cast<uint32_t>(1 + nLeft), static_cast<uint32_t>(2 + nLeft + nTop),
+                                    static_cast<uint32_t>(3 + nLeft + nTop + nRight)};
+        // A corner whose two edges are uncut sees every other outline point.
+        const bool freeCorner[4] = {nLeft == 0 && nBottom == 0, nLeft == 0 && nTop == 0, nTop == 0 && nRight == 0,
+                                    nRight == 0 && nBottom == 0};
+        int fan = -1;
+        for (int k = 0; k < 4 && fan < 0; ++k)
+            if (freeCorner[k]) fan = k;
+        if (fan >= 0) {
+            const uint32_t c = corner[fan];
+            for (uint32_t k = 1; k + 1 < n; ++k) triangle(c, (c + k) % n, (c + k + 1) % n);
+        } else {
+            const auto centreIndex = static_cast<uint32_t>(mesh.positions.size()) - first;
+            addVertex((r.a0 + r.a1) * 0.5, (r.b0 + r.b1) * 0.5);
+            for (uint32_t k = 0; k < n; ++k) triangle(centreIndex, k, (k + 1) % n);
+        }
+    }
+    for (Part& part : parts) part.mesh->MarkChanged();
+    st.parts = std::move(parts);
+    st.built = true;
+}
+
+void StaticCubeMerger::Rebuild(Grid& g) {
+    occupied.clear();
+    occupied.reserve(g.cells.size());
+    for (const Cell& c : g.cells) occupied.try_emplace(c.code, c.material);
+    std::unordered_map<int64_t, std::vector<int64_t>> byChunk;
+    for (const auto& [code, material] : occupied) byChunk[ChunkOf(code)].push_back(code);
+
+    // Which chunks changed: new, emptied, or holding other cells (or materials) than at the last build.
     std::vector<int64_t> changed;
     for (auto& [key, cells] : byChunk) {
         uint64_t h = cells.size();
-        for (int64_t c : cells) h += Mix(static_cast<uint64_t>(c));
+        for (int64_t c : cells) h += Mix(static_cast<uint64_t>(c) ^ MaterialSalt(*g.materials[occupied[c]]));
         ChunkState& st = g.chunks[key];
-        if (!st.mesh || st.hash != h) changed.push_back(key);
+        if (!st.built || st.hash != h) changed.push_back(key);
         st.hash = h;
-        st.cells = static_cast<int>(cells.size());
     }
     for (auto it = g.chunks.begin(); it != g.chunks.end();) {
         if (!byChunk.count(it->first)) {
@@ -122,39 +339,11 @@ void StaticCubeMerger::Rebuild(Group& g) {
         Decode(key, x, y, z);
         for (const FaceDir& f : kFaces) dirty.insert(Code(x + f.dx, y + f.dy, z + f.dz));
     }
-
-    const float h = g.size * 0.5f;
     for (int64_t key : dirty) {
         auto cells = byChunk.find(key);
         auto state = g.chunks.find(key);
         if (cells == byChunk.end() || state == g.chunks.end()) continue;
-        ChunkState& st = state->second;
-        if (!st.mesh) {
-            st.mesh = std::make_shared<Mesh>();
-            st.mesh->name = "MergedCubes";
-        }
-        Mesh& m = *st.mesh;
-        m.positions.clear();
-        m.normals.clear();
-        m.uvs.clear();
-        m.colors.clear();
-        m.indices.clear();
-        for (int64_t c : cells->second) {
-            int64_t x, y, z;
-            Decode(c, x, y, z);
-            const Vector3 centre =
-                g.offset + Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} * g.size;
-            for (const FaceDir& f : kFaces) {
-                if (occupied.count(Code(x + f.dx, y + f.dy, z + f.dz))) continue;
-                const Vector3 fc = centre + f.n * h, u = f.u * h, v = f.v * h;
-                const auto base = static_cast<uint32_t>(m.positions.size());
-                m.positions.insert(m.positions.end(), {fc - u - v, fc - u + v, fc + u + v, fc + u - v});
-                m.normals.insert(m.normals.end(), {f.n, f.n, f.n, f.n});
-                m.uvs.insert(m.uvs.end(), {Vector2{0, 0}, Vector2{0, 1}, Vector2{1, 1}, Vector2{1, 0}});
-                m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            }
-        }
-        m.MarkChanged();
+        BuildChunk(g, key, cells->second, state->second);
         ++rebuilt;
     }
     g.builtHash = g.hash + g.cells.size();
@@ -164,23 +353,28 @@ void StaticCubeMerger::Finish(const std::function<void(const Chunk&)>& each) {
     rebuilt = 0;
     merged = offered;
     offered = 0;
-    for (auto it = groups.begin(); it != groups.end();) {
-        Group& g = it->second;
+    for (auto it = grids.begin(); it != grids.end();) {
+        Grid& g = it->second;
         if (g.cells.empty()) {
-            it = groups.erase(it);
+            it = grids.erase(it);
             continue;
         }
         if (g.hash + g.cells.size() != g.builtHash) Rebuild(g);
         for (auto& [key, st] : g.chunks)
-            if (st.mesh && !st.mesh->indices.empty()) each({&st.mesh, &g.material, g.flags, g.layer, st.cells});
+            for (Part& part : st.parts)
+                if (part.mesh && !part.mesh->indices.empty())
+                    each({&part.mesh, &part.material, g.flags, g.layer, part.cells});
         g.cells.clear();
+        g.materials.clear();
+        g.materialIndex.clear();
+        g.lastMaterial = nullptr;
         g.hash = 0;
         ++it;
     }
 }
 
 void StaticCubeMerger::Clear() {
-    groups.clear();
+    grids.clear();
     offered = merged = rebuilt = 0;
 }
 

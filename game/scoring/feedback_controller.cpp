@@ -108,6 +108,9 @@ int FeedbackController::CalculateStars() const {
 
 void FeedbackController::PlayFeedbackAudio(bool isGood) { PlayFeedbackVoice(isGood); }
 
-void FeedbackController::DisplayButtons(bool isActive) { SetShown(sideButtons, isActive); }
+void FeedbackController::DisplayButtons(bool isActive) {
+    SetShown(sideButtons, isActive);
+    if (engine::SceneObject* next = nextButton.Get(); next && LevelDoneData::isFail) next->SetActive(false);
+}
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/image.h"
@@ -38,9 +39,11 @@ public:
     // Targets of GoToBonusLevel: enough reputation, not enough.
     std::string yesSceneName;
     std::string noSceneName;
+    // The button on to the next job: a failed job unlocks nothing, so it stays hidden then.
+    engine::Handle<engine::SceneObject> nextButton;
     GB_FIELDS(feedbackData, emptyStar, filledStar, correctStarImage, damageStarImage, timeStarImage, timeText,
               feedbackText, panel, leftLine, rightLine, titleText, doneRightText, damageText, timeBonusText,
-              sideButtons, yesSceneName, noSceneName)
+              sideButtons, yesSceneName, noSceneName, nextButton)
     GB_METHODS(GoToScene, GoToSceneAfterAd, GoToBonusLevel, SetBadges, SendGameData, SendLevelScores, SendTotalStars,
                PlayFeedbackAudio, DisplayButtons)
 

@@ -135,4 +135,23 @@ TEST_F(GroundbreakerTest, ExecutableRunsHeadlessAndValidatesContent) {
     EXPECT_EQ(badScene.exitCode, 1) << badScene.output;
 }
 
+TEST_F(GroundbreakerTest, AResultScreenCanBePreviewedInDeveloperModeWithAWellFormedResult) {
+    const std::string run = "--headless --scene DirtBonusResult --frames 30 --seed 1 --data-dir " + data.path.string();
+    // The bonus screen logs the damage star it was handed.
+    const GameRun clean = RunGame(run + " --dev --level-result DirtBonus,111,04:02");
+    EXPECT_EQ(clean.exitCode, 0) << clean.output;
+    EXPECT_NE(clean.output.find("True\n"), std::string::npos) << clean.output;
+    const GameRun bumped = RunGame(run + " --dev --level-result DirtBonus,101,04:02,fail");
+    EXPECT_EQ(bumped.exitCode, 0) << bumped.output;
+    EXPECT_NE(bumped.output.find("False\n"), std::string::npos) << bumped.output;
+
+    EXPECT_EQ(RunGame(run + " --level-result DirtBonus,111,04:02").exitCode, 2) << "only in developer mode";
+    for (const char* bad : {"DirtBonus,11,04:02", "DirtBonus,121,04:02", "DirtBonus,111,4:60", "DirtBonus,111,0402",
+                            ",111,04:02", "DirtBonus,111,04:02,crash", "DirtBonus,111,04:02x"}) {
+        const GameRun refused = RunGame(run + " --dev --level-result " + bad);
+        EXPECT_EQ(refused.exitCode, 2) << bad;
+        EXPECT_NE(refused.output.find("expected KEY,STARS,MM:SS"), std::string::npos) << refused.output;
+    }
+}
+
 }  // namespace

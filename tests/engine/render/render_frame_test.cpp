@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <map>
+
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -46,6 +50,21 @@ protected:
         RenderFrame frame;
         builder.Build(*camera, frame);
         return frame;
+    }
+
+    // Cell faces in the merged meshes of a frame, by area: merged faces share triangles.
+    static double MergedFaces(const RenderFrame& frame, float cell) {
+        double area = 0;
+        for (const RenderBatch& b : frame.opaque) {
+            if (b.mesh == Mesh::Primitive("cube")) continue;
+            const Mesh& m = *b.mesh;
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                const Vector3 p = m.positions[m.indices[i]];
+                area += Vector3::Cross(m.positions[m.indices[i + 1]] - p, m.positions[m.indices[i + 2]] - p).magnitude() *
+                        0.5;
+            }
+        }
+        return area / (static_cast<double>(cell) * cell);
     }
 
     Camera* camera = nullptr;
@@ -101,7 +120,7 @@ TEST_F(RenderFrameTest, ObjectsOutsideTheViewAreCulledButMayStillCastShadows) {
     auto* sun = sunObject->AddComponent<Light>();
     sun->shadows = LightShadows::Soft;
     Cube({0, 0, 0});
-    Cube({0, 0, -60});   // behind the camera, far from the shadowed area
+    Cube({0, 0, -90});   // behind the camera, far from the shadowed area
     Cube({0, 40, -25});  // above the camera, out of view, yet close enough to cast
     auto frame = Build();
     EXPECT_TRUE(frame.hasSun);
@@ -117,6 +136,35 @@ TEST_F(RenderFrameTest, ObjectsOutsideTheViewAreCulledButMayStillCastShadows) {
     EXPECT_LT(std::fabs(p.y), 1.0f);
     EXPECT_LT(std::fabs(p.z), 1.0f);
     EXPECT_NEAR(Vector3::Dot(frame.toSun, sunObject->transform().forward()), -1.0f, 1e-5f);
+}
+
+// The shadow map is redrawn only when its box changes, so the box stays put while the camera
+// turns a little, yet always covers what the camera sees within the shadow distance.
+TEST_F(RenderFrameTest, TheShadowBoxStaysPutWhileTheViewMovesWithinIt) {
+    auto* sunObject = SceneObject::Create("Sun");
+    sunObject->transform().SetEulerAngles({50, 30, 0});
+    sunObject->AddComponent<Light>()->shadows = LightShadows::Soft;
+    Cube({0, 0, 0});
+    Transform& cam = camera->transform();
+    auto covers = [](const RenderFrame& f, Vector3 p) {
+        const Vector3 q = f.shadowViewProjection.MultiplyPoint(p);
+        return std::fabs(q.x) <= 1.0f && std::fabs(q.y) <= 1.0f && std::fabs(q.z) <= 1.0f;
+    };
+    const RenderFrame first = Build();
+    int moves = 0;
+    Matrix4x4 last = first.shadowViewProjection;
+    for (int step = 1; step <= 120; ++step) {
+        // Turn on the spot half a degree a frame.
+        cam.SetEulerAngles({15, step * 0.5f, 0});
+        const RenderFrame f = Build();
+        if (!(std::memcmp(f.shadowViewProjection.m, last.m, sizeof(last.m)) == 0)) ++moves;
+        last = f.shadowViewProjection;
+        // The view's shadowed part: points along the view out to the shadow distance.
+        for (float d : {1.0f, 10.0f, 29.0f})
+            EXPECT_TRUE(covers(f, cam.position() + cam.forward() * d)) << "step " << step << " at " << d;
+    }
+    EXPECT_GT(moves, 0);
+    EXPECT_LT(moves, 12);
 }
 
 TEST_F(RenderFrameTest, TransparentRenderersAndParticlesAreSortedFarthestFirst) {
@@ -188,30 +236,29 @@ TEST_F(RenderFrameTest, StillCubesOnAGridMergeIntoMeshesOfTheirExposedFaces) {
     EXPECT_EQ(frame.mergedCubes, 100);
     // The grid is one mesh of 100 tops, 100 bottoms and 40 sides; the moving and the turned
     // cube stay instances of the cube mesh.
-    size_t faces = 0, cubeInstances = 0;
+    size_t cubeInstances = 0, mergedTriangles = 0;
     for (const RenderBatch& b : frame.opaque) {
         if (b.mesh == Mesh::Primitive("cube")) {
             cubeInstances += b.instances.size();
         } else {
             EXPECT_EQ(b.material, dirt);
             EXPECT_EQ(b.instances.size(), 1u);
-            faces += b.mesh->indices.size() / 6;
+            mergedTriangles += b.mesh->indices.size() / 3;
         }
     }
-    EXPECT_EQ(faces, 240u);
+    EXPECT_NEAR(MergedFaces(frame, 0.3048f), 240.0, 0.01);
     EXPECT_EQ(cubeInstances, 2u);
+    // Faces of one material in a plane merge: far fewer than two triangles a face.
+    EXPECT_LT(mergedTriangles, 100u);
 
     // Digging a cell in the middle opens four side faces and loses a top and a bottom.
     cells[55]->SetEnabled(false);
     frame = step();
-    faces = 0;
-    for (const RenderBatch& b : frame.opaque)
-        if (b.mesh != Mesh::Primitive("cube")) faces += b.mesh->indices.size() / 6;
     EXPECT_EQ(frame.mergedCubes, 99);
-    EXPECT_EQ(faces, 242u);
+    EXPECT_NEAR(MergedFaces(frame, 0.3048f), 242.0, 0.01);
 
-    // A cell with its own material moves to a group of its own; a cell that moves leaves until
-    // it is still again.
+    // A cell with its own material gets a mesh of its own, and the faces between it and its
+    // neighbours stay hidden; a cell that moves leaves until it is still again.
     cells[0]->material()->color = Color::red();
     cells[99]->transform().SetPosition({0, 5, 0});
     frame = step();
@@ -219,7 +266,72 @@ TEST_F(RenderFrameTest, StillCubesOnAGridMergeIntoMeshesOfTheirExposedFaces) {
     size_t redBatches = 0;
     for (const RenderBatch& b : frame.opaque) redBatches += b.material == cells[0]->sharedMaterial();
     EXPECT_EQ(redBatches, 1u);
+    EXPECT_NEAR(MergedFaces(frame, 0.3048f), 240.0, 0.01);
     step();
     frame = step();
     EXPECT_EQ(frame.mergedCubes, 99);
+}
+
+// Merged faces must close up: every edge of a triangle is the edge of another triangle the other
+// way round (no T-junction pinholes, also across chunk borders), every triangle faces the way
+// of its normal, and textured faces keep their texture's corners.
+TEST_F(RenderFrameTest, MergedCubesFormAClosedSurfaceAcrossMaterialsAndChunks) {
+    auto dark = std::make_shared<Material>();
+    dark->name = "TestDark";
+    MaterialLibrary::Register(dark);
+    auto tiled = std::make_shared<Material>();
+    tiled->name = "TestTiled";
+    tiled->mainTexture = Texture::Solid(200, 200, 200);
+    MaterialLibrary::Register(tiled);
+    const float cell = 0.5f;
+    int cubes = 0;
+    // 40 x 3 x 36 cells from -4: across chunk borders on every axis, with a pit dug in.
+    for (int x = -4; x < 36; ++x)
+        for (int y = -1; y < 2; ++y)
+            for (int z = -4; z < 32; ++z) {
+                if (y == 1 && x > 10 && x < 20 && z > 5 && z < 12) continue;
+                if (y == 1 && (x + z) % 9 == 0 && x > 25) continue;
+                const char* material = (x + z) % 7 == 0 ? "TestDark" : (x * z) % 11 == 5 ? "TestTiled" : "TestDirt";
+                MeshRenderer* r = Cube({x * cell, y * cell, z * cell}, material);
+                r->transform().SetLocalScale({cell, cell, cell});
+                ++cubes;
+            }
+    Build();
+    Build();
+    const RenderFrame frame = Build();
+    ASSERT_EQ(frame.mergedCubes, cubes);
+
+    std::map<std::array<float, 6>, int> edges;
+    size_t triangles = 0, tiledFaces = 0;
+    for (const RenderBatch& b : frame.opaque) {
+        const Mesh& m = *b.mesh;
+        ASSERT_NE(b.mesh, Mesh::Primitive("cube"));
+        ASSERT_TRUE(m.Validate().empty());
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const uint32_t t[3] = {m.indices[i], m.indices[i + 1], m.indices[i + 2]};
+            const Vector3 p0 = m.positions[t[0]], p1 = m.positions[t[1]], p2 = m.positions[t[2]];
+            EXPECT_GT(Vector3::Dot(Vector3::Cross(p1 - p0, p2 - p0), m.normals[t[0]]), 0.0f);
+            for (int k = 0; k < 3; ++k) {
+                const Vector3 a = m.positions[t[k]], c = m.positions[t[(k + 1) % 3]];
+                ++edges[{a.x, a.y, a.z, c.x, c.y, c.z}];
+                --edges[{c.x, c.y, c.z, a.x, a.y, a.z}];
+            }
+            ++triangles;
+        }
+        if (b.material->name == "TestTiled") {
+            // One face a cell, its texture from 0 to 1 across it.
+            EXPECT_EQ(m.indices.size() % 6, 0u);
+            for (Vector2 uv : m.uvs) {
+                EXPECT_TRUE(uv.x == 0.0f || uv.x == 1.0f) << uv.x;
+                EXPECT_TRUE(uv.y == 0.0f || uv.y == 1.0f) << uv.y;
+            }
+            tiledFaces += m.indices.size() / 6;
+        }
+    }
+    int open = 0;
+    for (const auto& [edge, count] : edges) open += count != 0;
+    EXPECT_EQ(open, 0) << "edges without a twin";
+    EXPECT_GT(tiledFaces, 0u);
+    // Per-cell faces would be two triangles each.
+    EXPECT_LT(triangles, 2 * MergedFaces(frame, cell));
 }

@@ -126,3 +126,29 @@ TEST_F(AutopilotDirt1Test, AFixedSeedPlaysTheSameTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The planner's table turned to any swing is where the rig really puts its bucket.
+TEST_F(AutopilotDirt1Test, TheReachTableMatchesTheRigAtEverySwing) {
+    game::Autopilot* autopilot = Fly(1, 1);
+    engine::Runtime::Step(Dirt1Driver::Frame);
+    ASSERT_TRUE(autopilot->BuildTable());
+    const game::ReachTable& table = autopilot->Table();
+    for (const float swing : {0.5f, 0.43f, 0.58f, 0.1f}) {
+        for (const auto& [i, j] : {std::pair{30, 20}, std::pair{60, 35}, std::pair{90, 10}}) {
+            const game::ReachTable::Sample s = table.At(i, j, swing);
+            autopilot->ShowPose({game::ReachTable::Boom(i), game::ReachTable::Reach(j), swing});
+            const game::OrientedBox live = autopilot->LiveBox();
+            EXPECT_NEAR(s.box.center.x, live.center.x, 0.01f) << swing << " " << i << " " << j;
+            EXPECT_NEAR(s.box.center.y, live.center.y, 0.01f);
+            EXPECT_NEAR(s.box.center.z, live.center.z, 0.01f) << swing << " " << i << " " << j;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(s.box.axis[k].x, live.axis[k].x, 0.01f);
+                EXPECT_NEAR(s.box.axis[k].z, live.axis[k].z, 0.01f);
+            }
+        }
+    }
+}
+
+}  // namespace

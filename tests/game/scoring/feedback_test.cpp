@@ -142,6 +142,25 @@ TEST_F(FeedbackTest, TimesAndParagraphBreaksReadAsTheScreenShowsThem) {
     EXPECT_EQ(game::ReplaceNewlineTokens("no break"), "no break");
 }
 
+// A failed job unlocks nothing, so its report offers no way on to the next job.
+TEST_F(FeedbackTest, AFailedJobsReportShowsNoNextJobButton) {
+    MakeAudio();
+    for (const bool fail : {false, true}) {
+        SetResult(true, true, true, 1, 0);
+        LevelDoneData::isFail = fail;
+        SceneObject* screen = Spawn("FeedbackScreen");
+        ASSERT_NE(screen, nullptr);
+        Runtime::Simulate(5.0f);  // the whole reveal
+        const Transform* buttons = screen->transform().Find("Buttons");
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_TRUE(buttons->Find("MenuButton")->sceneObject().activeInHierarchy());
+        EXPECT_TRUE(buttons->Find("RetryButton")->sceneObject().activeInHierarchy());
+        EXPECT_EQ(buttons->Find("NextButton")->sceneObject().activeInHierarchy(), !fail) << "failed: " << fail;
+        Destroy(screen);
+        Runtime::Step(scoring_test::kFrame);
+    }
+}
+
 TEST_F(FeedbackTest, TheJobReportRevealsItsPartsOneByOneAfterTheInspectorReacts) {
     MakeAudio();
     SetResult(/*damage*/ true, /*correct*/ false, /*time*/ true, 3, 7);

@@ -1,0 +1,26 @@
+#include "game/hazards/worker_hit_controller.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/physics/box_collider.h"
+#include "game/hazards/hazard_hit.h"
+#include "game/scoring/score_manager.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(WorkerHitController);
+
+void WorkerHitController::Awake() { hitCollider = GetComponent<engine::BoxCollider>(); }
+
+void WorkerHitController::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag(hazard::PlayerTag)) return;
+    engine::Collider* own = hitCollider.Get();
+    // Parts of the machine entering in the same step knock the worker down once.
+    if (own && !own->enabled()) return;
+    if (own) own->SetEnabled(false);
+    hazard::PlaySound("WorkerHit");
+    hazard::Trigger(animator.Get(), "Hit");
+    if (!hazard::GuideIsRunning()) hazard::ShowExclamation();
+    if (ScoreManager* score = ScoreManager::instance()) score->damagePoints += 1.0f;
+}
+
+}  // namespace game

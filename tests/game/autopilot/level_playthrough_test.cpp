@@ -1,0 +1,171 @@
+// The real training-yard levels played from their first frame to the result screen, the way
+// `groundbreaker --headless --autopilot --scene NAME` plays them: the autopilot is put into each
+// level as it loads and plays through the on-screen joysticks; the level's own checks score it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_device.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/io/content.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/player_prefs.h"
+#include "engine/reflect/prefab_library.h"
+#include "engine/time/time.h"
+#include "game/autopilot/autopilot.h"
+#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/shell/level_data.h"
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Job {
+    const char* scene;
+    const char* result;
+    // The level the finish unlocks ("" for none).
+    const char* unlocks;
+    // Game seconds the autopilot may take at most.
+    float maxSeconds;
+};
+
+void PrintTo(const Job& job, std::ostream* os) { *os << job.scene; }
+
+// What one play-through left behind.
+struct Outcome {
+    std::string finalScene;
+    std::string dataJson;
+    bool correctStar = false;
+    bool isFail = false;
+    int minutes = 0;
+    int seconds = 0;
+    int incorrectDug = -1;
+};
+
+class LevelPlaythroughTest : public ::testing::TestWithParam<Job> {
+protected:
+    static constexpr float Frame = 1.0f / 60.0f;
+
+    void SetUp() override { engine::Log::SetEchoToStderr(false); }
+    void TearDown() override { Close(); }
+
+    Outcome Play(const Job& job, int seed) {
+        Close();
+        engine::Screen::width = 1280;
+        engine::Screen::height = 720;
+        // Stopwatches read this clock: game time, as a headless run of the game has it.
+        now = 0.0;
+        engine::Clock::Set([this] { return now; });
+        engine::Runtime::Reset();
+        engine::Random::Seed(static_cast<uint64_t>(seed));
+        std::string pattern = (std::filesystem::temp_directory_path() / "gb-playthrough-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        EXPECT_TRUE(mkdtemp(name.data()));
+        dataFolder = name.data();
+        engine::DataFolder::SetPath(dataFolder);
+        engine::PlayerPrefs::Reload();
+        engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
+        engine::Content::Install();
+        game::Autopilot::InstallForLevels(seed);
+        Outcome out;
+        if (!engine::SceneManager::LoadSceneNow(job.scene)) {
+            ADD_FAILURE() << "no scene " << job.scene;
+            return out;
+        }
+        for (float t = 0.0f; t < job.maxSeconds; t += Frame) {
+            Step();
+            if (engine::SceneManager::GetActiveScene().name != job.scene) break;
+            if (const game::GenerateDirtGrid* grid = game::GenerateDirtGrid::instance()) {
+                if (const game::SetDirtVoxDiggableStates* rules = grid->setDirtVoxDiggableStates.Get())
+                    out.incorrectDug = rules->incorrectDug;
+            }
+        }
+        // The result screen's first second.
+        for (int frame = 0; frame < 60; ++frame) Step();
+        out.finalScene = engine::SceneManager::GetActiveScene().name;
+        std::ifstream file(std::filesystem::path(dataFolder) / "data.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        out.dataJson = text.str();
+        out.correctStar = game::LevelDoneData::correctStar;
+        out.isFail = game::LevelDoneData::isFail;
+        out.minutes = game::LevelDoneData::minutes;
+        out.seconds = game::LevelDoneData::seconds;
+        return out;
+    }
+
+    void Step() {
+        now += Frame;
+        engine::Runtime::Step(Frame);
+    }
+
+    void Close() {
+        engine::Clock::Set(nullptr);
+        if (dataFolder.empty()) return;
+        engine::Runtime::Reset();
+        engine::PrefabLibrary::Clear();
+        engine::DataFolder::SetPath({});
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder, ec);
+        dataFolder.clear();
+    }
+
+    static const nlohmann::json* Record(const nlohmann::json& data, const std::string& key) {
+        for (const nlohmann::json& level : data.at("levels"))
+            if (level.at("levelName") == key) return &level;
+        return nullptr;
+    }
+
+    std::string dataFolder;
+    double now = 0.0;
+};
+
+TEST_P(LevelPlaythroughTest, TheAutopilotFinishesTheJobRightAndTheResultIsSaved) {
+    const Job& job = GetParam();
+    const Outcome first = Play(job, 3);
+    ASSERT_EQ(first.finalScene, job.result) << "the level did not end";
+    EXPECT_FALSE(first.isFail);
+    EXPECT_TRUE(first.correctStar) << "the job's check did not give the correctness star";
+    if (first.incorrectDug >= 0) {
+        EXPECT_EQ(first.incorrectDug, 0) << "cells dug outside the trench";
+    }
+    const nlohmann::json data = nlohmann::json::parse(first.dataJson, nullptr, false);
+    ASSERT_FALSE(data.is_discarded()) << first.dataJson;
+    const nlohmann::json* played = Record(data, job.scene);
+    ASSERT_TRUE(played);
+    EXPECT_TRUE(played->at("playedOnce").get<bool>());
+    EXPECT_GE(played->at("numberOfStars").get<int>(), 1);
+    if (*job.unlocks) {
+        const nlohmann::json* next = Record(data, job.unlocks);
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(next->at("isLocked").get<bool>());
+    }
+    std::printf("%s: %s, correct %d, %02d:%02d, record %s\n", job.scene, first.finalScene.c_str(), first.correctStar,
+                first.minutes, first.seconds, played->dump().c_str());
+
+    // The same seed plays the same game.
+    const Outcome second = Play(job, 3);
+    EXPECT_EQ(second.finalScene, first.finalScene);
+    EXPECT_EQ(second.dataJson, first.dataJson);
+    EXPECT_EQ(second.minutes * 60 + second.seconds, first.minutes * 60 + first.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrainingYard, LevelPlaythroughTest,
+                         ::testing::Values(Job{"Dirt2", "Dirt2Result", "Park1", 900.0f},
+                                           Job{"DirtBonus", "DirtBonusResult", "", 900.0f}),
+                         [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
+
+}  // namespace
