@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
+#include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
@@ -269,7 +270,12 @@ void Autopilot::Enter(State next) {
 
 void Autopilot::Finger(int id, JoyStickController* joystick, engine::Vector2 value, bool& down) {
     const bool still = value.x == 0.0f && value.y == 0.0f;
-    engine::Canvas::ForceUpdateCanvases();
+    if (still && !down) return;
+    // The HUD's layout once a frame: where the joysticks are does not change within one.
+    if (laidOutFrame != engine::Time::frameCount) {
+        engine::Canvas::ForceUpdateCanvases();
+        laidOutFrame = engine::Time::frameCount;
+    }
     engine::RectTransform* rect = joystick ? engine::RectTransform::Of(*joystick) : nullptr;
     if (!rect) return;
     const auto corners = rect->GetWorldCorners();
@@ -676,8 +682,12 @@ Autopilot::Bite Autopilot::PlanBite() {
                     }
                 // Anything left in the back volume holds the boom and stick where they are.
                 if (!blocked && s.back.extent[0] > 0.0f) {
+                    const float backReach = s.back.extent[0] + s.back.extent[1] + s.back.extent[2];
                     for (const Block& block : blocks)
-                        if (BoxTouchesBlock(s.back, block.center, block.half)) {
+                        if (std::fabs(block.center.x - s.back.center.x) <= block.half.x + backReach &&
+                            std::fabs(block.center.y - s.back.center.y) <= block.half.y + backReach &&
+                            std::fabs(block.center.z - s.back.center.z) <= block.half.z + backReach &&
+                            BoxTouchesBlock(s.back, block.center, block.half)) {
                             blocked = true;
                             break;
                         }
@@ -736,7 +746,8 @@ void Autopilot::ChoosePlanned() {
         bite = PlanBite();
     }
     if (bite.cells == 0) {
-        if (kind != Job::BackFill || !GroundCubes().empty())
+        const std::vector<Cube> left = GroundCubes();
+        if (std::any_of(left.begin(), left.end(), [](const Cube& c) { return c.kind == Kind::Wanted; }))
             engine::Log::Info("Autopilot: nothing more the job wants can be dug safely");
         Release();
         Enter(State::Done);

@@ -156,6 +156,7 @@ private:
     int stillFrames = 0;
     int waypoint = 0;
     bool overBite = false;
+    int64_t laidOutFrame = -1;
 };
 
 }  // namespace game
