@@ -164,7 +164,8 @@ TEST_P(LevelPlaythroughTest, TheAutopilotFinishesTheJobRightAndTheResultIsSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(TrainingYard, LevelPlaythroughTest,
-                         ::testing::Values(Job{"Dirt2", "Dirt2Result", "Park1", 900.0f},
+                         ::testing::Values(Job{"Dirt1", "Dirt1Result", "Dirt2", 900.0f},
+                                           Job{"Dirt2", "Dirt2Result", "Park1", 900.0f},
                                            Job{"DirtBonus", "DirtBonusResult", "", 900.0f}),
                          [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
 
