@@ -644,6 +644,7 @@ Autopilot::Bite Autopilot::PlanBite() {
     }
     const float floorY = kind == Job::BackFill ? BackFillFloor : -1e9f;
     const float startHeight = topOfGround + 0.35f;
+    groundTop = topOfGround;
     const float now = CurrentPose().swing;
     float bestScore = -1e9f;
     std::vector<char> taken(cubes.size());
@@ -791,7 +792,9 @@ void Autopilot::UpdatePlanned(bool timedOut) {
         if (!stop) {
             const ReachTable::Waypoint w = line[static_cast<size_t>(std::min(waypoint, last))];
             const Pose next{w.boom, w.reach, bite.swing};
-            if (Steer(next, true, true, true, FineTolerance, LowerPush, SwingTolerance)) {
+            // Well above the ground nothing can be touched: the way down goes quickly there.
+            const bool clear = LiveBox().Bottom() > groundTop + 0.15f && waypoint < last;
+            if (Steer(next, true, true, true, clear ? 0.02f : FineTolerance, clear ? 1.0f : LowerPush, SwingTolerance)) {
                 if (waypoint < last) {
                     ++waypoint;
                     stallFrames = 0;
@@ -813,7 +816,9 @@ void Autopilot::UpdatePlanned(bool timedOut) {
         // Back up the plumb line, then the boom up.
         const Pose now = CurrentPose();
         const std::vector<ReachTable::Waypoint>& line = table.PlumbLine(bite.line);
-        if (waypoint >= bite.start && !timedOut) {
+        // A full bucket digs nothing more, and the boom may always rise: straight up then.
+        // Otherwise back up the way it came, past the cells it stopped short of.
+        if (waypoint >= bite.start && !timedOut && !b->IsFull()) {
             const ReachTable::Waypoint w = line[static_cast<size_t>(waypoint)];
             if (Steer({w.boom, w.reach, bite.swing}, true, true, false, 0.006f))
                 --waypoint;

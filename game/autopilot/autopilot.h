@@ -157,6 +157,8 @@ private:
     int waypoint = 0;
     bool overBite = false;
     int64_t laidOutFrame = -1;
+    // The highest ground the last plan met.
+    float groundTop = 0.0f;
 };
 
 }  // namespace game
