@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_value_reader.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -18,41 +19,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-class Reader {
+class Reader : public JsonValueReader {
 public:
-    explicit Reader(std::string_view source) : sourceName(source) {}
-
-    void Warn(const std::string& what) const { Log::Warning("Animation controller " + sourceName + ": " + what); }
-
-    float Number(const Json& obj, const char* key, float fallback, const std::string& where) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) return fallback;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
-            Warn(where + ": \"" + key + "\" must be a number");
-            return fallback;
-        }
-        return it->get<float>();
-    }
-
-    bool Bool(const Json& obj, const char* key, bool fallback, const std::string& where) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) return fallback;
-        if (!it->is_boolean()) {
-            Warn(where + ": \"" + key + "\" must be true or false");
-            return fallback;
-        }
-        return it->get<bool>();
-    }
-
-    std::string String(const Json& obj, const char* key, const std::string& fallback, const std::string& where) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) return fallback;
-        if (!it->is_string()) {
-            Warn(where + ": \"" + key + "\" must be a string");
-            return fallback;
-        }
-        return it->get<std::string>();
-    }
+    explicit Reader(std::string_view source) : JsonValueReader("Animation controller", source) {}
 
     void Parameters(const Json& root, AnimatorController& c) const {
         auto it = root.find("parameters");
@@ -428,8 +397,6 @@ public:
         }
     }
 
-private:
-    std::string sourceName;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_value_reader.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -12,48 +13,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-class Reader {
+class Reader : public JsonValueReader {
 public:
-    explicit Reader(std::string_view source) : sourceName(source) {}
-
-    void Warn(const std::string& what) const { Log::Warning("Sound recipe " + sourceName + ": " + what); }
-
-    float Number(const Json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) return fallback;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
-            Warn(where + ": \"" + key + "\" must be a number");
-            return fallback;
-        }
-        const float v = it->get<float>();
-        if (v < lo || v > hi) {
-            const float clamped = std::clamp(v, lo, hi);
-            Warn(where + ": \"" + key + "\" " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
-                 std::to_string(hi) + "; " + std::to_string(clamped) + " is used");
-            return clamped;
-        }
-        return v;
-    }
-
-    bool Bool(const Json& obj, const char* key, bool fallback, const std::string& where) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) return fallback;
-        if (!it->is_boolean()) {
-            Warn(where + ": \"" + key + "\" must be true or false");
-            return fallback;
-        }
-        return it->get<bool>();
-    }
-
-    std::string String(const Json& obj, const char* key, const std::string& fallback, const std::string& where) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) return fallback;
-        if (!it->is_string()) {
-            Warn(where + ": \"" + key + "\" must be a string");
-            return fallback;
-        }
-        return it->get<std::string>();
-    }
+    explicit Reader(std::string_view source) : JsonValueReader("Sound recipe", source) {}
 
     // A frequency given in Hz or as a note name.
     std::optional<float> Frequency(const Json& j) const {
@@ -198,8 +160,6 @@ public:
         return true;
     }
 
-private:
-    std::string sourceName;
 };
 
 }  // namespace
