@@ -25,13 +25,20 @@ void main() {
 }
 )";
 
-// Two programs rather than one with a branch: a software rasteriser would run both sides.
+// Separate programs rather than one with a branch: a software rasteriser would run every side.
 const char* kCoverageFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
+)";
+
+// Runs at full coverage: no atlas read.
+const char* kSolidFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 const char* kTextureFragment = R"(#version 330 core
@@ -46,7 +53,7 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 
 struct UiRenderer::Impl {
     GlRenderer* textures = nullptr;
-    GlProgram coverage, textured;
+    GlProgram coverage, solid, textured;
     GLuint vao = 0, vbo = 0, ebo = 0, atlasTexture = 0;
     uint64_t atlasGeneration = 0;
     UIMeshBuilder builder;
@@ -74,6 +81,7 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::Init(GlRenderer& textures) {
     impl->textures = &textures;
     if (!impl->coverage.Build("ui coverage", kUiVertex, kCoverageFragment) ||
+        !impl->solid.Build("ui solid", kUiVertex, kSolidFragment) ||
         !impl->textured.Build("ui texture", kUiVertex, kTextureFragment))
         return false;
     glGenVertexArrays(1, &impl->vao);
@@ -113,6 +121,7 @@ void UiRenderer::Shutdown() {
     if (impl->atlasTexture) glDeleteTextures(1, &impl->atlasTexture);
     impl->vao = impl->vbo = impl->ebo = impl->atlasTexture = 0;
     impl->coverage.Release();
+    impl->solid.Release();
     impl->textured.Release();
 }
 
@@ -136,7 +145,7 @@ void UiRenderer::Render(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
-    for (GlProgram* p : {&impl->coverage, &impl->textured}) {
+    for (GlProgram* p : {&impl->coverage, &impl->solid, &impl->textured}) {
         p->Use();
         p->Set("uScreen", screen);
         p->Set("uTexture", 0);
@@ -159,7 +168,7 @@ void UiRenderer::Render(int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        GlProgram* wanted = c.texture ? &impl->textured : &impl->coverage;
+        GlProgram* wanted = c.texture ? &impl->textured : c.solid ? &impl->solid : &impl->coverage;
         if (wanted != current) {
             wanted->Use();
             current = wanted;

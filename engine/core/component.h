@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -53,6 +55,29 @@ T MessageValue(const MessageArg& arg) {
     }
 }
 
+// The per-frame steps a component type has code for, so the frame loop visits only those.
+enum FrameStep : unsigned {
+    kFixedUpdateStep = 1,
+    kUpdateStep = 2,
+    kLateUpdateStep = 4,
+    kAllFrameSteps = kFixedUpdateStep | kUpdateStep | kLateUpdateStep,
+};
+
+// A step counts as empty only when the nearest declaration T sees is Component's own; a
+// redeclaration anywhere between (or one this check cannot see, such as a private one) counts
+// as code.
+template <class T>
+constexpr unsigned FrameStepsOf() {
+    unsigned steps = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+        steps |= kFixedUpdateStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+        steps |= kUpdateStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+        steps |= kLateUpdateStep;
+    return steps;
+}
+
 // The components of an object, for templates that cannot see SceneObject's definition.
 const std::vector<std::unique_ptr<Component>>& ComponentsOf(const SceneObject& object);
 
@@ -83,6 +108,9 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void VisitFields(FieldVisitor&) {}
     virtual void VisitMethods(MethodVisitor&) {}
+    // Which of FixedUpdate, Update and LateUpdate this type overrides (detail::FrameStep bits);
+    // the frame loop skips the others. Every step unless a type says otherwise.
+    virtual unsigned FrameSteps() const { return detail::kAllFrameSteps; }
 
     SceneObject& sceneObject() const { return *owner; }
     Transform& transform() const;
@@ -166,6 +194,11 @@ public:                                                                         
     static constexpr std::string_view StaticTypeName = #Type;                                      \
     std::string_view TypeName() const override { return StaticTypeName; }                         \
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+    /* A subclass that does not declare itself with this macro keeps every step. */               \
+    unsigned FrameSteps() const override {                                                         \
+        return typeid(*this) == typeid(Type) ? ::engine::detail::FrameStepsOf<Type>()              \
+                                             : ::engine::detail::kAllFrameSteps;                   \
+    }                                                                                              \
                                                                                                    \
 private:
 

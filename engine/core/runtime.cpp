@@ -42,7 +42,27 @@ bool InTemplate(const Component& component) {
 
 void Core::RegisterObject(std::unique_ptr<SceneObject> object) { State().objects.push_back(std::move(object)); }
 
-void Core::RegisterComponent(Component& component) { State().components.push_back(&component); }
+void Core::RegisterComponent(Component& component) {
+    auto& st = State();
+    st.components.push_back(&component);
+    const unsigned steps = component.FrameSteps();
+    if (steps & kFixedUpdateStep) st.fixedUpdaters.push_back(&component);
+    if (steps & kUpdateStep) st.updaters.push_back(&component);
+    if (steps & kLateUpdateStep) st.lateUpdaters.push_back(&component);
+}
+
+namespace {
+
+void DropDeadSteppers(std::vector<Component*>& list, bool walking) {
+    if (walking) {
+        for (Component*& c : list)
+            if (c && !c->IsAlive()) c = nullptr;
+    } else {
+        std::erase_if(list, [](Component* c) { return !c || !c->IsAlive(); });
+    }
+}
+
+}  // namespace
 
 void Core::EnsureCreated(Component& c) {
     if (!c.IsAlive() || !c.owner) return;
@@ -187,6 +207,7 @@ void Core::ProcessDestroys() {
             if (!c->owner->pendingDestroy) owners.push_back(c->owner);
     st.destroyQueue.clear();
     std::erase_if(st.components, [](Component* c) { return !c->IsAlive(); });
+    for (auto* list : {&st.fixedUpdaters, &st.updaters, &st.lateUpdaters}) DropDeadSteppers(*list, st.stepWalks > 0);
     for (SceneObject* owner : owners)
         std::erase_if(owner->components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
     if (freeObjects) std::erase_if(st.objects, [](const std::unique_ptr<SceneObject>& o) { return o->pendingDestroy; });
@@ -438,14 +459,18 @@ void Runtime::FlushDestroys() { detail::Core::ProcessDestroys(); }
 
 namespace {
 
+// Components that join the list during the walk are visited too (they are skipped until
+// started, like every component).
 template <class F>
-void ForEachRunning(const char* step, F&& fn) {
-    auto& comps = State().components;
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i];
-        if (!c->isActiveAndEnabled() || !detail::Core::Started(*c)) continue;
+void ForEachRunning(std::vector<Component*>& list, const char* step, F&& fn) {
+    auto& st = State();
+    ++st.stepWalks;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->isActiveAndEnabled() || !detail::Core::Started(*c)) continue;
         detail::SafeCall(*c, step, [&] { fn(*c); });
     }
+    if (--st.stepWalks == 0) std::erase(list, nullptr);
 }
 
 void RunFixedSteps() {
@@ -463,7 +488,7 @@ void RunFixedSteps() {
         const float frameDelta = Time::deltaTime;
         Time::deltaTime = step;
         Time::inFixedTimeStep = true;
-        ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        ForEachRunning(st.fixedUpdaters, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
         for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnFixedStep();
         RoutineScheduler::ResumeFixedStep();
         Time::inFixedTimeStep = false;
@@ -494,9 +519,9 @@ void Runtime::Step(float unscaledStep) {
     for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnInput();
     RunFixedSteps();
     detail::Core::RunPendingStarts();
-    ForEachRunning("Update", [](Component& c) { c.Update(); });
+    ForEachRunning(st.updaters, "Update", [](Component& c) { c.Update(); });
     RoutineScheduler::ResumeFrame();
-    ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    ForEachRunning(st.lateUpdaters, "LateUpdate", [](Component& c) { c.LateUpdate(); });
     for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnRender();
     RoutineScheduler::ResumeEndOfFrame();
     RunDelayedDestroys();
@@ -531,6 +556,9 @@ void Runtime::Reset() {
     RoutineScheduler::Clear();
     st.objects.clear();
     st.components.clear();
+    st.fixedUpdaters.clear();
+    st.updaters.clear();
+    st.lateUpdaters.clear();
     st.pendingStart.clear();
     st.batchPending.clear();
     st.batchDepth = 0;

@@ -22,6 +22,11 @@ struct DelayedDestroy {
 struct RuntimeState {
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Component*> components;
+    // The components whose type has code for FixedUpdate, Update or LateUpdate, each list in
+    // creation order like components. An entry freed while its list is being walked becomes
+    // nullptr until the walk ends.
+    std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
+    int stepWalks = 0;
     std::vector<ObjectId> pendingStart;
     std::vector<EngineSystem*> systems;
     std::vector<Object*> destroyQueue;

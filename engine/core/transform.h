@@ -21,6 +21,7 @@ public:
     static constexpr std::string_view StaticTypeName = "Transform";
     std::string_view TypeName() const override { return StaticTypeName; }
     std::unique_ptr<Component> Clone() const override;
+    unsigned FrameSteps() const override { return typeid(*this) == typeid(Transform) ? 0u : detail::kAllFrameSteps; }
 
     Transform() = default;
     Transform(const Transform& other);

@@ -100,18 +100,20 @@ void UIMeshBuilder::Build(const std::vector<UIDrawItem>& items, UIGeometry& out)
     if (!BuildOnce(items, out)) Log::Warning("UI: the glyph and sprite atlas is too small for this frame");
 }
 
-void UIMeshBuilder::Begin(UIGeometry& out, const std::shared_ptr<Texture>& texture, const UIDrawItem& item) {
+void UIMeshBuilder::Begin(UIGeometry& out, const std::shared_ptr<Texture>& texture, const UIDrawItem& item,
+                          bool solid) {
     const auto first = static_cast<uint32_t>(out.indices.size());
+    solid = solid && !texture;
     if (!out.commands.empty()) {
         UIDrawCommand& last = out.commands.back();
         const bool sameClip = last.clipped == item.clipped && (!item.clipped || last.clip == item.clipRect);
-        if (last.texture == texture && sameClip) return;
+        if (last.texture == texture && sameClip && last.solid == solid) return;
         if (last.indexCount == 0) {
-            last = {texture, first, 0, item.clipped, item.clipRect};
+            last = {texture, first, 0, item.clipped, item.clipRect, solid};
             return;
         }
     }
-    out.commands.push_back({texture, first, 0, item.clipped, item.clipRect});
+    out.commands.push_back({texture, first, 0, item.clipped, item.clipRect, solid});
 }
 
 bool UIMeshBuilder::BuildOnce(const std::vector<UIDrawItem>& items, UIGeometry& out) {
@@ -221,12 +223,18 @@ bool UIMeshBuilder::AddImage(const UIDrawItem& item, Image& image, UIGeometry& o
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 4; ++i) idx[j][i] = vertex(map(xs[i], ys[j]), us[i], vs[j]);
         for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) quad(idx[j][i], idx[j + 1][i], idx[j + 1][i + 1], idx[j][i + 1]);
+            for (int i = 0; i < 3; ++i)
+                if (i != 1 || j != 1) quad(idx[j][i], idx[j + 1][i], idx[j + 1][i + 1], idx[j][i + 1]);
+        // The middle samples the sprite's centre, fully covered unless the shape is an outline;
+        // it is most of a panel's pixels.
+        if (shape.thickness <= 0.0f) Begin(out, nullptr, item, true);
+        quad(idx[1][1], idx[2][1], idx[2][2], idx[1][2]);
         return true;
     }
 
     // The uv of a point in 0..1 of the draw rectangle.
     float u0 = coverage.solidU(), v0 = coverage.solidV(), du = 0, dv = 0;
+    if (solid) Begin(out, nullptr, item, true);
     if (!solid) {
         SpriteRasterParams params;
         params.shape = shape;
@@ -359,7 +367,7 @@ void UIMeshBuilder::AddRawImage(const UIDrawItem& item, RawImage& raw, UIGeometr
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
     std::shared_ptr<Texture> texture = raw.texture.empty() ? nullptr : TextureLibrary::Find(raw.texture);
     const Mapping map(item.corners, rect, rect);
-    Begin(out, texture, item);
+    Begin(out, texture, item, !texture);
     const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const Vector4 uv = raw.uvRect;
     const auto base = static_cast<uint32_t>(out.vertices.size());

@@ -32,6 +32,9 @@ struct UIDrawCommand {
     bool clipped = false;
     // Screen pixels.
     Rect clip;
+    // Every triangle lies where the atlas has full coverage (solid rectangles, the middle of a
+    // filled panel): drawn with the vertex colour alone, without reading the atlas.
+    bool solid = false;
 };
 
 struct UIGeometry {
@@ -62,7 +65,7 @@ private:
     bool AddImage(const UIDrawItem& item, Image& image, UIGeometry& out);
     bool AddText(const UIDrawItem& item, Text& text, UIGeometry& out);
     void AddRawImage(const UIDrawItem& item, RawImage& raw, UIGeometry& out);
-    void Begin(UIGeometry& out, const std::shared_ptr<Texture>& texture, const UIDrawItem& item);
+    void Begin(UIGeometry& out, const std::shared_ptr<Texture>& texture, const UIDrawItem& item, bool solid = false);
     const CoverageAtlas::Region* SpriteRegion(const struct SpriteRasterParams& params);
 
     CoverageAtlas coverage;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.h"
+#include "engine/ui/ui_component_cache.h"
 
 namespace engine {
 
@@ -20,6 +21,9 @@ public:
     // Resizes the rectangle now.
     void Apply();
     void OnEnable() override { Apply(); }
+
+private:
+    UiComponentCache::Mark uiMark;
 };
 
 }  // namespace engine

@@ -23,16 +23,6 @@ std::vector<Handle<Canvas>>& Enabled() {
     return canvases;
 }
 
-void LayoutTree(SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
-    if (auto* rt = object.GetComponent<RectTransform>()) {
-        for (auto* fitter : object.GetComponents<AspectRatioFitter>())
-            if (fitter->isActiveAndEnabled()) fitter->Apply();
-        rt->Sync();
-    }
-    for (auto* child : object.transform().Children()) LayoutTree(child->sceneObject());
-}
-
 }  // namespace
 
 void Canvas::Awake() {
@@ -51,16 +41,57 @@ void Canvas::OnDisable() {
     std::erase_if(Enabled(), [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
 }
 
+void Canvas::LayoutTree(SceneObject& object, const Rect* parentRect) {
+    if (!object.activeInHierarchy()) return;
+    // Children below an object without a rect transform have no parent rectangle.
+    Rect own{};
+    const UiParts& parts = UiComponentCache::Of(object);
+    if (RectTransform* rt = parts.rectTransform) {
+        const bool fitted = std::any_of(parts.fitters.begin(), parts.fitters.end(),
+                                        [](AspectRatioFitter* f) { return f->isActiveAndEnabled(); });
+        if (fitted) {
+            // Applying reads the layout, which may refresh this entry: keep the list.
+            const std::vector<AspectRatioFitter*> fitters = parts.fitters;
+            for (auto* fitter : fitters)
+                if (fitter->isActiveAndEnabled()) fitter->Apply();
+        }
+        own = rt->RectIn(rt->SyncWith(parentRect));
+    }
+    for (auto* child : object.transform().Children()) LayoutTree(child->sceneObject(), &own);
+}
+
 bool Canvas::IsRootCanvas() const {
-    for (Transform* p = transform().parent(); p; p = p->parent())
-        if (p->sceneObject().GetComponent<Canvas>()) return false;
-    return true;
+    RootCheck& rc = rootCheck;
+    if (rc.version == UiComponentCache::Version() && (!rc.above || rc.above->IsAlive())) {
+        const Transform* p = transform().parent();
+        bool same = true;
+        for (const Transform* t : rc.chain) {
+            if (p != t) {
+                same = false;
+                break;
+            }
+            p = p->parent();
+        }
+        // Walked to the top last time: nothing may have been put above it since.
+        if (same && (rc.above || !p)) return !rc.above;
+    }
+    rc.chain.clear();
+    rc.above = nullptr;
+    for (const Transform* p = transform().parent(); p; p = p->parent()) {
+        rc.chain.push_back(p);
+        if (Canvas* c = UiComponentCache::Of(p->sceneObject()).canvas()) {
+            rc.above = c;
+            break;
+        }
+    }
+    rc.version = UiComponentCache::Version();
+    return !rc.above;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (Transform* p = transform().parent(); p; p = p->parent())
-        if (auto* c = p->sceneObject().GetComponent<Canvas>()) root = c;
+        if (auto* c = UiComponentCache::Of(p->sceneObject()).canvas()) root = c;
     return root;
 }
 
@@ -73,7 +104,7 @@ Rect Canvas::pixelRect() { return {0, 0, static_cast<float>(Screen::width), stat
 
 Canvas* Canvas::Of(const SceneObject& object) {
     for (const SceneObject* o = &object; o;) {
-        for (auto* c : o->GetComponents<Canvas>())
+        for (auto* c : UiComponentCache::Of(*o).canvases)
             if (c->isActiveAndEnabled()) return c;
         Transform* p = o->transform().parent();
         o = p ? &p->sceneObject() : nullptr;
@@ -85,11 +116,11 @@ void Canvas::UpdateRootPlacement() {
     if (!IsRootCanvas()) return;
     const float w = static_cast<float>(std::max(1, Screen::width));
     const float h = static_cast<float>(std::max(1, Screen::height));
-    if (auto* scaler = sceneObject().GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
-        scaleFactor = scaler->ComputeScaleFactor(w, h);
+    const UiParts& parts = UiComponentCache::Of(sceneObject());
+    if (auto* scaler = parts.scaler; scaler && scaler->isActiveAndEnabled()) scaleFactor = scaler->ComputeScaleFactor(w, h);
     const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
 
-    RectTransform* rt = sceneObject().GetComponent<RectTransform>();
+    RectTransform* rt = parts.rectTransform;
     if (rt) {
         rt->aMin = rt->aMax = Vector2{0, 0};
         rt->pivotPoint = {0.5f, 0.5f};
@@ -112,7 +143,7 @@ void Canvas::ForceUpdateCanvases() {
         Canvas* c = h.Get();
         if (!c || !c->isActiveAndEnabled() || !c->IsRootCanvas()) continue;
         c->UpdateRootPlacement();
-        LayoutTree(c->sceneObject());
+        LayoutTree(c->sceneObject(), nullptr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/ui_component_cache.h"
 
 namespace engine {
 
@@ -50,7 +51,21 @@ public:
     void OnDisable() override;
 
 private:
+    // Lays out object and everything below it; parentRect is the rectangle of object's parent
+    // as just laid out, or nullptr to read it.
+    static void LayoutTree(SceneObject& object, const Rect* parentRect);
+
     int creation = 0;
+    // The answer of IsRootCanvas and what it rests on: the ancestors walked (up to the one
+    // with a canvas, or to the top) and the canvas found there. It holds while no toolkit
+    // component was created or freed, the ancestors are the same and that canvas lives.
+    struct RootCheck {
+        uint64_t version = 0;
+        std::vector<const Transform*> chain;
+        const Canvas* above = nullptr;
+    };
+    mutable RootCheck rootCheck;
+    UiComponentCache::Mark uiMark;
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ CanvasGroup::Effect CanvasGroup::EffectOn(const SceneObject& object) {
     Effect e;
     for (const SceneObject* o = &object; o;) {
         bool stop = false;
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
+        for (auto* g : UiComponentCache::Of(*o).groups) {
             if (!g->isActiveAndEnabled()) continue;
             e.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             e.interactable = e.interactable && g->interactable;

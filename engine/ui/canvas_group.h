@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.h"
+#include "engine/ui/ui_component_cache.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ public:
         bool blocksRaycasts = true;
     };
     static Effect EffectOn(const SceneObject& object);
+
+private:
+    UiComponentCache::Mark uiMark;
 };
 
 }  // namespace engine

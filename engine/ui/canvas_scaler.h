@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.h"
+#include "engine/ui/ui_component_cache.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ public:
 
     // The scale factor for a screen of this many pixels.
     float ComputeScaleFactor(float screenWidth, float screenHeight) const;
+
+private:
+    UiComponentCache::Mark uiMark;
 };
 
 }  // namespace engine

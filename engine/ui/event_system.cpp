@@ -78,7 +78,7 @@ void EventSystem::Ensure() {
 }
 
 SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) {
-    const auto items = BuildUIDrawList();
+    const auto items = BuildUIHitList();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->groupBlocksRaycasts || !it->graphic->raycastTarget) continue;
         if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;

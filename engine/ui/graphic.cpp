@@ -13,7 +13,7 @@ void Graphic::Awake() {
     EventSystem::Ensure();
 }
 
-RectTransform* Graphic::rectTransform() const { return sceneObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return UiComponentCache::Of(sceneObject()).rectTransform; }
 
 Canvas* Graphic::canvas() const { return Canvas::Of(sceneObject()); }
 

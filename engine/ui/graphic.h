@@ -6,6 +6,7 @@
 #include "engine/math/vector.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/transient.h"
+#include "engine/ui/ui_component_cache.h"
 
 namespace engine {
 
@@ -49,6 +50,9 @@ public:
     void SetAnimatedColor(std::string_view colorName, Color value) override;
 
     void Awake() override;
+
+private:
+    UiComponentCache::Mark uiMark;
 };
 
 }  // namespace engine

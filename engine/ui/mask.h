@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.h"
+#include "engine/ui/ui_component_cache.h"
 
 namespace engine {
 
@@ -10,6 +11,9 @@ class Mask : public Component {
 public:
     bool showMaskGraphic = true;
     GB_FIELDS(showMaskGraphic)
+
+private:
+    UiComponentCache::Mark uiMark;
 };
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // the Transform's local position with the one last written. If someone else moved the
 // Transform, that move becomes the anchored position; otherwise the anchored position (and a
 // possibly resized parent) decide the local position. The canvas runs the same sync over its
-// whole hierarchy before input and before drawing.
+// whole hierarchy before input and before drawing, handing each rectangle to its children so
+// a pass costs one step per object rather than one per ancestor.
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/component_registry.h"
@@ -22,13 +23,20 @@ void RectTransform::VisitFields(FieldVisitor& v) {
     VisitField(v, "pivot", pivotPoint);
 }
 
-RectTransform* RectTransform::ParentRectTransform() const {
-    Transform* p = transform().parent();
-    return p ? p->sceneObject().GetComponent<RectTransform>() : nullptr;
+const RectTransform::Links& RectTransform::Linked() const {
+    const Transform* parent = transform().parent();
+    if (links.version != UiComponentCache::Version() || links.parent != parent ||
+        (links.parentRect && !links.parentRect->IsAlive()) || (links.canvas && !links.canvas->IsAlive())) {
+        links.parentRect = parent ? UiComponentCache::Of(parent->sceneObject()).rectTransform : nullptr;
+        links.canvas = UiComponentCache::Of(sceneObject()).canvas();
+        links.parent = parent;
+        links.version = UiComponentCache::Version();
+    }
+    return links;
 }
 
 bool RectTransform::IsDrivenByCanvas() const {
-    auto* canvas = sceneObject().GetComponent<Canvas>();
+    Canvas* canvas = Linked().canvas;
     return canvas && canvas->IsRootCanvas();
 }
 
@@ -43,13 +51,13 @@ Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
     return {parentRect.x + parentRect.width * frac.x, parentRect.y + parentRect.height * frac.y};
 }
 
-Rect RectTransform::SyncWithParent() {
+Rect RectTransform::SyncWith(const Rect* knownParentRect) {
     if (!IsAlive()) return {};
-    if (auto* canvas = sceneObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+    if (Canvas* canvas = Linked().canvas; canvas && canvas->IsRootCanvas()) {
         canvas->UpdateRootPlacement();
         return {};
     }
-    const Rect parentRect = ParentRect();
+    const Rect parentRect = knownParentRect ? *knownParentRect : ParentRect();
     const Vector2 ref = AnchorReference(parentRect);
     const Vector3 local = transform().localPosition();
     if (written && (local.x != lastWritten.x || local.y != lastWritten.y)) anchored = Vector2{local.x, local.y} - ref;
@@ -104,12 +112,13 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     Sync();
 }
 
-Rect RectTransform::rect() {
-    const Rect parentRect = SyncWithParent();
+Rect RectTransform::RectIn(const Rect& parentRect) const {
     const float w = parentRect.width * (aMax.x - aMin.x) + size.x;
     const float h = parentRect.height * (aMax.y - aMin.y) + size.y;
     return {-pivotPoint.x * w, -pivotPoint.y * h, w, h};
 }
+
+Rect RectTransform::rect() { return RectIn(SyncWithParent()); }
 
 Vector2 RectTransform::offsetMin() {
     Sync();
@@ -154,6 +163,16 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() {
     const Matrix4x4& m = transform().localToWorldMatrix();
     for (auto& c : corners) c = m.MultiplyPoint3x4(c);
     return corners;
+}
+
+const Matrix4x4& RectTransform::WorldToLocalMatrix() {
+    // World versions are unique across all transforms, so a copied cache never matches.
+    const uint64_t v = transform().WorldVersion();
+    if (v != inverseVersion) {
+        inverse = transform().worldToLocalMatrix();
+        inverseVersion = v;
+    }
+    return inverse;
 }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/vector.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/ui_component_cache.h"
 
 namespace engine {
 
@@ -52,16 +54,35 @@ public:
     Rect ParentRect();
 
     // The RectTransform of an object, or nullptr.
-    static RectTransform* Of(const SceneObject* object) { return object ? object->GetComponent<RectTransform>() : nullptr; }
+    static RectTransform* Of(const SceneObject* object) {
+        return object ? UiComponentCache::Of(*object).rectTransform : nullptr;
+    }
     static RectTransform* Of(const Component& c) { return Of(&c.sceneObject()); }
 
     void Awake() override { Sync(); }
 
+    // The inverse of the Transform's local-to-world matrix, kept until the Transform moves.
+    const Matrix4x4& WorldToLocalMatrix();
+
 private:
     friend class Canvas;
-    RectTransform* ParentRectTransform() const;
+    // The parent's rect transform and this object's canvas, looked up again only when a
+    // toolkit component was created or freed, one of them was destroyed or the parent changed.
+    struct Links {
+        uint64_t version = 0;
+        const Transform* parent = nullptr;
+        RectTransform* parentRect = nullptr;
+        Canvas* canvas = nullptr;
+    };
+    const Links& Linked() const;
+    RectTransform* ParentRectTransform() const { return Linked().parentRect; }
     // Sync, returning the parent rectangle it used.
-    Rect SyncWithParent();
+    Rect SyncWithParent() { return SyncWith(nullptr); }
+    // Sync with the parent's rectangle given (the canvas layout knows it, having just laid
+    // out the parent) or, for nullptr, read from the parent.
+    Rect SyncWith(const Rect* parentRect);
+    // The rectangle this one has inside a parent rectangle.
+    Rect RectIn(const Rect& parentRect) const;
     bool IsDrivenByCanvas() const;
     Vector2 AnchorReference(const Rect& parentRect) const;
 
@@ -73,6 +94,11 @@ private:
     // The local x, y last written to the Transform, to tell our writes from moves made elsewhere.
     Vector2 lastWritten;
     bool written = false;
+
+    mutable Links links;
+    uint64_t inverseVersion = 0;
+    Matrix4x4 inverse;
+    UiComponentCache::Mark uiMark;
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform& rec
     // A rectangle scaled to nothing (a popup before it grows) has no local space.
     const Vector3 scale = rect.transform().lossyScale();
     if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
-    const Vector3 local = rect.transform().InverseTransformPoint(world);
+    const Vector3 local = rect.WorldToLocalMatrix().MultiplyPoint3x4(world);
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;
     localPoint = {local.x, local.y};
     return true;

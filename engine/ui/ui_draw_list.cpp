@@ -17,14 +17,16 @@ struct Walker {
     std::vector<UIDrawItem>& out;
     Canvas* canvas;
     int order;
+    bool withCorners;
 
     void Visit(SceneObject& object, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isBatchRoot) {
         if (!object.activeInHierarchy()) return;
+        const UiParts& parts = UiComponentCache::Of(object);
         if (!isBatchRoot)
-            for (auto* c : object.GetComponents<Canvas>())
+            for (auto* c : parts.canvases)
                 if (c->isActiveAndEnabled() && c->overrideSorting) return;  // drawn in its own batch
 
-        auto groups = object.GetComponents<CanvasGroup>();
+        const auto& groups = parts.groups;
         for (auto* g : groups)
             if (g->isActiveAndEnabled() && g->ignoreParentGroups) effect = {};
         for (auto* g : groups) {
@@ -35,18 +37,21 @@ struct Walker {
         }
 
         Mask* mask = nullptr;
-        for (auto* m : object.GetComponents<Mask>())
+        for (auto* m : parts.masks)
             if (m->isActiveAndEnabled()) mask = m;
 
-        for (auto* g : object.GetComponents<Graphic>()) {
+        RectTransform* rt = parts.rectTransform;
+        for (auto* g : parts.graphics) {
             if (!g->isActiveAndEnabled()) continue;
-            RectTransform* rt = g->rectTransform();
             if (!rt) continue;
             UIDrawItem item;
             item.graphic = g;
             item.canvas = canvas;
             item.sortingOrder = order;
-            item.corners = rt->GetWorldCorners();
+            if (withCorners)
+                item.corners = rt->GetWorldCorners();
+            else
+                rt->Sync();  // what reading the corners would do, so both lists leave the same layout
             item.groupAlpha = effect.alpha;
             item.groupInteractable = effect.interactable;
             item.groupBlocksRaycasts = effect.blocksRaycasts;
@@ -57,7 +62,7 @@ struct Walker {
         }
 
         if (mask) {
-            if (RectTransform* rt = object.GetComponent<RectTransform>()) {
+            if (rt) {
                 const auto corners = rt->GetWorldCorners();
                 Vector2 lo{corners[0].x, corners[0].y}, hi = lo;
                 for (const auto& c : corners) {
@@ -73,19 +78,23 @@ struct Walker {
     }
 };
 
-}  // namespace
-
-std::vector<UIDrawItem> BuildUIDrawList() {
+std::vector<UIDrawItem> BuildUIList(bool withCorners) {
     Canvas::ForceUpdateCanvases();
     std::vector<UIDrawItem> out;
     for (Canvas* canvas : Canvas::DrawOrder()) {
         SceneObject& root = canvas->sceneObject();
         CanvasGroup::Effect inherited;
         if (Transform* p = root.transform().parent()) inherited = CanvasGroup::EffectOn(p->sceneObject());
-        Walker walker{out, canvas, canvas->EffectiveSortingOrder()};
+        Walker walker{out, canvas, canvas->EffectiveSortingOrder(), withCorners};
         walker.Visit(root, inherited, false, {}, true);
     }
     return out;
 }
+
+}  // namespace
+
+std::vector<UIDrawItem> BuildUIDrawList() { return BuildUIList(true); }
+
+std::vector<UIDrawItem> BuildUIHitList() { return BuildUIList(false); }
 
 }  // namespace engine

@@ -34,5 +34,7 @@ struct UIDrawItem {
 // by sort order (equal orders in creation order), within a canvas depth first in hierarchy
 // order (a parent before its children, siblings by index).
 std::vector<UIDrawItem> BuildUIDrawList();
+// The same list with the corners left out, for pointer tests.
+std::vector<UIDrawItem> BuildUIHitList();
 
 }  // namespace engine

@@ -67,6 +67,51 @@ public:
     void Update() override { throw std::runtime_error("boom"); }
 };
 
+// Steps from several component types, to check the frame visits them in creation order.
+class LateOnly : public Component {
+    GB_COMPONENT(LateOnly, Component)
+public:
+    std::string label;
+    void LateUpdate() override { journal.push_back("LateUpdate " + label); }
+};
+
+class FixedOnly : public Component {
+    GB_COMPONENT(FixedOnly, Component)
+public:
+    std::string label;
+    void FixedUpdate() override { journal.push_back("FixedUpdate " + label); }
+};
+
+// Declares its step after the macro, so it is private.
+class PrivateStep : public Component {
+    GB_COMPONENT(PrivateStep, Component)
+    void Update() override { journal.push_back("Update private"); }
+};
+
+class Quiet : public Component {
+    GB_COMPONENT(Quiet, Component)
+};
+
+// A subclass without its own macro still gets the steps it adds.
+class LoudQuiet : public Quiet {
+public:
+    void Update() override { journal.push_back("Update loud"); }
+};
+
+// Destroys its victim during Update and frees it at once.
+class Flusher : public Component {
+    GB_COMPONENT(Flusher, Component)
+public:
+    Handle<SceneObject> victim;
+    void Update() override {
+        journal.push_back("Update flusher");
+        if (victim) {
+            Destroy(victim.Get());
+            Runtime::FlushDestroys();
+        }
+    }
+};
+
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,6 +145,51 @@ TEST_F(RuntimeTest, EveryCreationStepOfASceneRunsBeforeAnyStart) {
                                                "Start C", "Update A",   "Update B",  "Update C",
                                                "LateUpdate A", "LateUpdate B", "LateUpdate C"};
     EXPECT_EQ(journal, expected);
+}
+
+TEST_F(RuntimeTest, EachStepVisitsTheComponentsThatHaveItInCreationOrder) {
+    MakeRecorder("A");
+    auto* late = SceneObject::Create("L")->AddComponent<LateOnly>();
+    late->label = "L";
+    auto* fixed = SceneObject::Create("F")->AddComponent<FixedOnly>();
+    fixed->label = "F";
+    SceneObject::Create("P")->AddComponent<PrivateStep>();
+    SceneObject::Create("Q")->AddComponent<Quiet>();
+    SceneObject::Create("Loud")->AddComponent<LoudQuiet>();
+    MakeRecorder("B");
+    Runtime::Step(0.02f);
+    const std::vector<std::string> steps = Filter("FixedUpdate"), updates = Filter("Update"),
+                                   lates = Filter("LateUpdate");
+    EXPECT_EQ(steps, std::vector<std::string>{"FixedUpdate F"});
+    EXPECT_EQ(updates, (std::vector<std::string>{"Update A", "Update private", "Update loud", "Update B"}));
+    EXPECT_EQ(lates, (std::vector<std::string>{"LateUpdate A", "LateUpdate L", "LateUpdate B"}));
+
+    // Disabled and re-enabled in the middle of the list: skipped, then back in its place.
+    late->SetEnabled(false);
+    journal.clear();
+    Runtime::Step(0.02f);
+    EXPECT_EQ(Filter("LateUpdate"), (std::vector<std::string>{"LateUpdate A", "LateUpdate B"}));
+    late->SetEnabled(true);
+    journal.clear();
+    Runtime::Step(0.02f);
+    EXPECT_EQ(Filter("LateUpdate"), (std::vector<std::string>{"LateUpdate A", "LateUpdate L", "LateUpdate B"}));
+}
+
+TEST_F(RuntimeTest, ObjectsFreedDuringUpdateDoNotMakeTheFrameSkipOthers) {
+    // The victim comes first in the frame, so freeing it would shift everything after the flusher.
+    Recorder* victim = MakeRecorder("Victim");
+    auto* flusher = SceneObject::Create("Flusher")->AddComponent<Flusher>();
+    MakeRecorder("After");
+    Runtime::Step(1.0f / 60);
+    journal.clear();
+    flusher->victim = &victim->sceneObject();
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(Filter("Update"), (std::vector<std::string>{"Update Victim", "Update flusher", "Update After"}));
+    EXPECT_EQ(Filter("LateUpdate"), std::vector<std::string>{"LateUpdate After"});
+    EXPECT_EQ(Filter("OnDestroy"), std::vector<std::string>{"OnDestroy Victim"});
+    journal.clear();
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(Filter("Update"), (std::vector<std::string>{"Update flusher", "Update After"}));
 }
 
 TEST_F(RuntimeTest, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdate) {

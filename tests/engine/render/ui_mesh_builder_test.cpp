@@ -234,6 +234,7 @@ TEST_F(UIMeshBuilderTest, ASolidImageIsOneQuadOverItsRectangleWithGroupAlpha) {
     ASSERT_EQ(g.commands.size(), 1u);
     EXPECT_EQ(g.commands[0].indexCount, 6u);
     EXPECT_EQ(g.commands[0].texture, nullptr);
+    EXPECT_TRUE(g.commands[0].solid);
     ASSERT_EQ(g.vertices.size(), 4u);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const UIVertex& v : g.vertices) {
@@ -315,7 +316,28 @@ TEST_F(UIMeshBuilderTest, ARoundedPanelIsANineSliceKeepingItsCorners) {
     panel->sprite = "Panel";  // 24 canvas units of corner radius in the game's sprites
     const UIGeometry g = Build();
     ASSERT_EQ(g.vertices.size(), 16u);
-    EXPECT_EQ(g.commands[0].indexCount, 9u * 6u);
+    // The rim samples the atlas; the fully covered middle is drawn without it.
+    ASSERT_EQ(g.commands.size(), 2u);
+    EXPECT_EQ(g.commands[0].indexCount, 8u * 6u);
+    EXPECT_FALSE(g.commands[0].solid);
+    EXPECT_EQ(g.commands[1].indexCount, 6u);
+    EXPECT_TRUE(g.commands[1].solid);
     // The second column of vertices sits one corner (radius + 1 pixel) in from the left edge.
     EXPECT_NEAR(g.vertices[1].x - g.vertices[0].x, 25.0f, 1.0f);
+    // Where the middle samples, the atlas really is fully covered.
+    const CoverageAtlas& atlas = builder.atlas();
+    const UIVertex& middle = g.vertices[5];
+    const int tx = static_cast<int>(middle.u * atlas.size()), ty = static_cast<int>(middle.v * atlas.size());
+    for (int dy = -1; dy <= 0; ++dy)
+        for (int dx = -1; dx <= 0; ++dx)
+            EXPECT_EQ(atlas.pixels()[static_cast<size_t>(ty + dy) * static_cast<size_t>(atlas.size()) +
+                                     static_cast<size_t>(tx + dx)],
+                      255);
+
+    // An outlined panel has an empty middle: one run, all through the atlas.
+    panel->sprite = "PanelOutline";
+    const UIGeometry outlined = Build();
+    ASSERT_EQ(outlined.commands.size(), 1u);
+    EXPECT_EQ(outlined.commands[0].indexCount, 9u * 6u);
+    EXPECT_FALSE(outlined.commands[0].solid);
 }
