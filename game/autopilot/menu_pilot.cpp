@@ -48,6 +48,9 @@ constexpr int PilotFinger = 5;
 constexpr int RestFrames = 3;
 // Seconds to leave the screen alone after a tap that did not change the scene.
 constexpr float SettleSeconds = 0.5f;
+// Seconds a result screen is on before the pilot goes on: its reveal ends after about 4 s, and
+// whoever watches the autopilot gets a moment with the whole report.
+constexpr float ResultViewSeconds = 6.5f;
 
 std::string PathOf(const engine::SceneObject& object) {
     std::string path = object.name;
@@ -311,7 +314,8 @@ void MenuPilot::Update() {
             std::string what;
             engine::Button* button = Wanted(what);
             engine::Vector2 point;
-            if (button && FadeFinished() && TapPoint(*button, point)) {
+            const bool viewed = kind != Screen::Result || waited >= ResultViewSeconds;
+            if (button && viewed && FadeFinished() && TapPoint(*button, point)) {
                 engine::Input::QueueTouch(PilotFinger, engine::TouchPhase::Began, point);
                 fingerDown = true;
                 fingerAt = point;
