@@ -1,6 +1,7 @@
 #pragma once
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,9 +14,11 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "gb-test-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        path = mkdtemp(name.data());
+        // Empty when the folder cannot be made.
+        if (const char* made = mkdtemp(name.data())) path = made;
     }
     ~TempFolder() {
+        if (path.empty()) return;
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }

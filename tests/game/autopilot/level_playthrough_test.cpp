@@ -2,11 +2,11 @@
 // `groundbreaker --headless --autopilot --scene NAME` plays them: the autopilot is put into each
 // level as it loads and plays through the on-screen joysticks; the level's own checks score it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/dirt/set_dirt_vox_diggable_states.h"
 #include "game/shell/level_data.h"
+#include "tests/engine/io/temp_folder.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -70,12 +71,9 @@ protected:
         engine::Clock::Set([this] { return now; });
         engine::Runtime::Reset();
         engine::Random::Seed(static_cast<uint64_t>(seed));
-        std::string pattern = (std::filesystem::temp_directory_path() / "gb-playthrough-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        EXPECT_TRUE(mkdtemp(name.data()));
-        dataFolder = name.data();
-        engine::DataFolder::SetPath(dataFolder);
+        dataFolder.emplace();
+        EXPECT_FALSE(dataFolder->path.empty());
+        engine::DataFolder::SetPath(dataFolder->path);
         engine::PlayerPrefs::Reload();
         engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
         engine::Content::Install();
@@ -96,7 +94,7 @@ protected:
         // The result screen's first second.
         for (int frame = 0; frame < 60; ++frame) Step();
         out.finalScene = engine::SceneManager::GetActiveScene().name;
-        std::ifstream file(std::filesystem::path(dataFolder) / "data.json");
+        std::ifstream file(dataFolder->path / "data.json");
         std::stringstream text;
         text << file.rdbuf();
         out.dataJson = text.str();
@@ -114,13 +112,11 @@ protected:
 
     void Close() {
         engine::Clock::Set(nullptr);
-        if (dataFolder.empty()) return;
+        if (!dataFolder) return;
         engine::Runtime::Reset();
         engine::PrefabLibrary::Clear();
         engine::DataFolder::SetPath({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
-        dataFolder.clear();
+        dataFolder.reset();
     }
 
     static const nlohmann::json* Record(const nlohmann::json& data, const std::string& key) {
@@ -129,7 +125,8 @@ protected:
         return nullptr;
     }
 
-    std::string dataFolder;
+    // The game's data folder of the play-through under way.
+    std::optional<TempFolder> dataFolder;
     double now = 0.0;
 };
 

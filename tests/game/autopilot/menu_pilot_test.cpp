@@ -30,6 +30,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/shell/intro_controller.h"
 #include "game/shell/level_data.h"
+#include "tests/engine/io/temp_folder.h"
 
 using namespace engine;
 
@@ -77,12 +78,8 @@ protected:
         Screen::width = 1280;
         Screen::height = 720;
         game::MenuPilot::Install();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gb-menu-pilot-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dataFolder = name.data();
-        DataFolder::SetPath(dataFolder);
+        ASSERT_FALSE(dataFolder.path.empty());
+        DataFolder::SetPath(dataFolder.path);
         Fresh();
         game::LevelDoneData::levelIdentifier.clear();
         game::LevelDoneData::isFail = false;
@@ -92,8 +89,6 @@ protected:
         Runtime::Reset();
         PrefabLibrary::Clear();
         DataFolder::SetPath({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
     }
 
     // A fresh game in the test's data folder, as after starting the program.
@@ -135,7 +130,7 @@ protected:
         for (const game::LevelData& change : changes)
             for (auto& record : levels.levels)
                 if (record.levelName == change.levelName) record = change;
-        ASSERT_TRUE(TextFile::Write(dataFolder / "data.json", JsonUtility::ToJson(levels, true)));
+        ASSERT_TRUE(TextFile::Write(dataFolder.path / "data.json", JsonUtility::ToJson(levels, true)));
     }
 
     // Runs frames until the active scene is `scene` or the seconds run out.
@@ -159,7 +154,8 @@ protected:
         }
     }
 
-    std::filesystem::path dataFolder;
+    // The game's data folder, removed with the test.
+    TempFolder dataFolder;
     std::vector<std::string> scenes;
     std::vector<Click> clicks;
 };

@@ -33,6 +33,7 @@
 #include "game/scoring/level_fail_animator.h"
 #include "game/scoring/timer.h"
 #include "game/shell/level_data.h"
+#include "tests/engine/io/temp_folder.h"
 
 namespace {
 
@@ -45,12 +46,8 @@ protected:
         engine::Screen::width = 1280;
         engine::Screen::height = 720;
         engine::Runtime::Reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gb-dirt2-fail-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_TRUE(mkdtemp(name.data()));
-        dataFolder = name.data();
-        engine::DataFolder::SetPath(dataFolder);
+        ASSERT_FALSE(dataFolder.path.empty());
+        engine::DataFolder::SetPath(dataFolder.path);
         engine::PlayerPrefs::Reload();
         audio = engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
         engine::Content::Install();
@@ -65,8 +62,6 @@ protected:
         engine::Runtime::Reset();
         engine::PrefabLibrary::Clear();
         engine::DataFolder::SetPath({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
     }
 
     static void Run(float seconds) {
@@ -91,7 +86,8 @@ protected:
         return false;
     }
 
-    std::filesystem::path dataFolder;
+    // The game's data folder, removed with the test.
+    TempFolder dataFolder;
     engine::RecordingAudioDevice* audio = nullptr;
 };
 

@@ -27,6 +27,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/hazards/fail_manager.h"
 #include "game/shell/audio_manager.h"
+#include "tests/engine/io/temp_folder.h"
 
 namespace {
 
@@ -50,12 +51,8 @@ protected:
         engine::Screen::width = 1280;
         engine::Screen::height = 720;
         engine::Runtime::Reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gb-site-hazards-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_TRUE(mkdtemp(name.data()));
-        dataFolder = name.data();
-        engine::DataFolder::SetPath(dataFolder);
+        ASSERT_FALSE(dataFolder.path.empty());
+        engine::DataFolder::SetPath(dataFolder.path);
         engine::PlayerPrefs::Reload();
         engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
         engine::Content::Install();
@@ -66,11 +63,10 @@ protected:
         engine::Runtime::Reset();
         engine::PrefabLibrary::Clear();
         engine::DataFolder::SetPath({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
     }
 
-    std::filesystem::path dataFolder;
+    // The game's data folder, removed with the test.
+    TempFolder dataFolder;
 };
 
 constexpr const char* kHazardTypes[] = {"StakeBreakController", "BarrelHitController", "IBeamHitCollider",
