@@ -4,6 +4,7 @@
 // e.g. `LP_NUM_THREADS=2 taskset -c 0,1 render_bench`. The cubes are separate renderers, as
 // the dirt grid's cells are; the renderer merges the still ones into meshes of their exposed
 // faces. The CPU side alone (gathering the frame, building the UI) is measured headless too.
+// RENDER_BENCH_PICTURE=/tmp/bench writes /tmp/bench.png (and -orbit.png) of the measured view.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -92,6 +93,12 @@ void WindowedFrames(benchmark::State& state, bool orbit) {
         window.RunFrame();
     };
     for (int i = 0; i < 10; ++i) frame();  // uploads, shader compiles, the atlas
+    // RENDER_BENCH_PICTURE=FILE.png keeps a picture of what is measured.
+    if (const char* picture = std::getenv("RENDER_BENCH_PICTURE")) {
+        window.CaptureNextFrame();
+        frame();
+        window.SaveCapture(std::string(picture) + (orbit ? "-orbit.png" : ".png"));
+    }
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) frame();
     state.counters["frames_per_second"] =

@@ -772,15 +772,17 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
     glDepthMask(GL_TRUE);
     switch (view.clearFlags) {
         case CameraClearFlags::Skybox:
-            // The sky covers every pixel the scene leaves.
-            glClear(GL_DEPTH_BUFFER_BIT);
+            // The sky covers every pixel the scene leaves. Stencil is cleared with depth though
+            // nothing uses it: the two share each 32-bit word, and the software rasteriser
+            // clears depth alone with a read-modify-write of every word.
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         case CameraClearFlags::DepthOnly:
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         case CameraClearFlags::Nothing:
             break;
@@ -907,7 +909,7 @@ void GlRenderer::RenderScene(int width, int height) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         return;
     }
     for (Camera* camera : cameras) {

@@ -1,6 +1,7 @@
 #include "engine/render/coverage_atlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace engine {
@@ -8,6 +9,7 @@ namespace engine {
 namespace {
 constexpr int kSolid = 4;
 constexpr int kBorder = 1;
+std::atomic<uint64_t> lastGeneration{0};
 }  // namespace
 
 CoverageAtlas::CoverageAtlas(int size) : side(std::max(size, 64)) { Clear(); }
@@ -19,7 +21,7 @@ void CoverageAtlas::Clear() {
     shelfX = kSolid + kBorder;
     shelfY = 0;
     shelfHeight = kSolid;
-    ++gen;
+    gen = ++lastGeneration;
     dirtyLo = 0;
     dirtyHi = side;
 }

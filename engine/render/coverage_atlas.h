@@ -24,7 +24,8 @@ public:
 
     int size() const { return side; }
     const std::vector<uint8_t>& pixels() const { return data; }
-    // Grows with every Clear, so caches of regions know theirs are gone.
+    // New with every Clear and unique among all atlases of the process (a window opened again
+    // has an atlas of its own), so caches of regions know when theirs are gone.
     uint64_t generation() const { return gen; }
     // Rows written since the last MarkUploaded: [dirtyBegin, dirtyEnd).
     int dirtyBegin() const { return dirtyLo; }
@@ -39,7 +40,7 @@ private:
     int side;
     std::vector<uint8_t> data;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
-    uint64_t gen = 1;
+    uint64_t gen = 0;
     int dirtyLo = 0, dirtyHi = 0;
 };
 

@@ -311,6 +311,35 @@ TEST_F(UIMeshBuilderTest, TextBecomesGlyphQuadsInsideItsRectangle) {
     EXPECT_GT(covered, 100);
 }
 
+// Fonts are shared by the whole process; a second builder (a window opened again) starts a
+// fresh atlas, and its glyph quads must sample glyphs written into that atlas, not the regions
+// the font remembers from the first.
+TEST_F(UIMeshBuilderTest, ASecondBuilderDrawsTextFromItsOwnAtlas) {
+    if (!Font::Find("")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    auto* label = Element<Text>("Label", *canvas, {0, 0}, {300, 80});
+    label->text = "Trench";
+    label->fontSize = 24;
+    Build();
+    UIMeshBuilder second;
+    UIGeometry g;
+    second.Build(BuildUIDrawList(), g);
+    ASSERT_EQ(g.vertices.size(), 6u * 4u);
+    const CoverageAtlas& atlas = second.atlas();
+    for (size_t q = 0; q < g.vertices.size(); q += 4) {
+        float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+        for (size_t k = q; k < q + 4; ++k) {
+            u0 = std::min(u0, g.vertices[k].u), u1 = std::max(u1, g.vertices[k].u);
+            v0 = std::min(v0, g.vertices[k].v), v1 = std::max(v1, g.vertices[k].v);
+        }
+        int covered = 0;
+        for (int y = static_cast<int>(v0 * atlas.size()); y < static_cast<int>(v1 * atlas.size()); ++y)
+            for (int x = static_cast<int>(u0 * atlas.size()); x < static_cast<int>(u1 * atlas.size()); ++x)
+                covered += atlas.pixels()[static_cast<size_t>(y) * static_cast<size_t>(atlas.size()) +
+                                          static_cast<size_t>(x)] > 128;
+        EXPECT_GT(covered, 10) << "glyph " << q / 4 << " samples an empty part of the atlas";
+    }
+}
+
 TEST_F(UIMeshBuilderTest, ARoundedPanelIsANineSliceKeepingItsCorners) {
     auto* panel = Element<Image>("Panel", *canvas, {0, 0}, {400, 200});
     panel->sprite = "Panel";  // 24 canvas units of corner radius in the game's sprites
