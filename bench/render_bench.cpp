@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/virtual_display.h"
 #include "engine/backend/game_window.h"
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
@@ -135,6 +136,10 @@ void BM_GatherFrame5000Cubes(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.opaque.data());
     }
     state.counters["batches"] = static_cast<double>(frame.opaque.size());
+    double triangles = 0;
+    for (const RenderBatch& b : frame.opaque)
+        triangles += static_cast<double>(b.mesh->indices.size() / 3 * b.instances.size());
+    state.counters["triangles"] = triangles;
     state.counters["visible"] = frame.visibleRenderers;
     Runtime::Reset();
 }
@@ -160,28 +165,10 @@ void BM_BuildUIGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildUIGeometry)->Unit(benchmark::kMicrosecond);
 
-// Without a display, runs this program again under a virtual one with the software renderer.
-void EnsureDisplay(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if ((display && *display) || std::getenv("GB_RENDER_BENCH_CHILD")) return;
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        return;
-    }
-    setenv("GB_RENDER_BENCH_CHILD", "1", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1280x720x24")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    EnsureDisplay(argc, argv);
+    EnsureBenchDisplay(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
