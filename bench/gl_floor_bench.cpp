@@ -10,8 +10,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "bench/virtual_display.h"
@@ -149,11 +147,4 @@ BENCHMARK(BM_OneTexturedPassNoDepthBuffer)->Unit(benchmark::kMillisecond)->MinTi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    EnsureBenchDisplay(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

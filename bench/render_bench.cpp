@@ -7,7 +7,6 @@
 // RENDER_BENCH_PICTURE=/tmp/bench writes /tmp/bench.png (and -orbit.png) of the measured view.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -167,11 +166,4 @@ BENCHMARK(BM_BuildUIGeometry)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    EnsureBenchDisplay(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -1,7 +1,8 @@
 #pragma once
 // Window benchmarks need a display: without one, the program runs itself again under a virtual
 // one (xvfb-run) with Mesa's software renderer; without xvfb-run it asks SDL for its offscreen
-// driver. Call first thing in main.
+// driver. A window benchmark's main is `return RunWindowBenchmarks(argc, argv);`.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,4 +23,14 @@ inline void EnsureBenchDisplay(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     execvp("xvfb-run", args.data());
+}
+
+// main for a window benchmark program: a display first, then Google Benchmark as usual.
+inline int RunWindowBenchmarks(int argc, char** argv) {
+    EnsureBenchDisplay(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
