@@ -66,6 +66,12 @@ Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const 
     return nullptr;
 }
 
+Component* FindObjectOfTypeName(std::string_view typeName) {
+    for (Component* c : detail::AllComponents())
+        if (c && c->IsAlive() && c->TypeName() == typeName && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
 bool SceneObject::SendMessage(std::string_view methodName, const MessageArg& arg, bool required) {
     bool received = false;
     // A receiver may add components; walk by index over the ones present now.

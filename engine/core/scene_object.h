@@ -148,6 +148,9 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false);
+// The first live, active and enabled component whose type is named typeName, for callers that
+// cannot include the type (a component of another layer, or one a scene may not have).
+Component* FindObjectOfTypeName(std::string_view typeName);
 
 namespace detail {
 // All live components in creation order, for the find functions.

@@ -5,7 +5,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/field_visitor.h"
-#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/scoring/score_manager.h"
@@ -15,16 +14,6 @@ namespace game::hazard {
 namespace {
 
 constexpr std::string_view GuideType = "VelkaButtonController";
-
-engine::Component* FindLive(std::string_view typeName) {
-    engine::Component* found = nullptr;
-    engine::Runtime::ForEachObject([&](engine::SceneObject& object) {
-        if (found || !object.IsAlive() || !object.activeInHierarchy()) return;
-        engine::Component* c = object.GetComponentByTypeName(typeName);
-        if (c && c->IsAlive() && c->enabled()) found = c;
-    });
-    return found;
-}
 
 // Reads one bool field by name through the component's reflection.
 class BoolFieldReader : public engine::FieldVisitorBase {
@@ -42,11 +31,11 @@ private:
 }  // namespace
 
 void ShowExclamation() {
-    if (engine::Component* guide = FindLive(GuideType)) guide->ReceiveMessage("ShowExclamation");
+    if (engine::Component* guide = engine::FindObjectOfTypeName(GuideType)) guide->ReceiveMessage("ShowExclamation");
 }
 
 bool GuideIsRunning() {
-    engine::Component* guide = FindLive(GuideType);
+    engine::Component* guide = engine::FindObjectOfTypeName(GuideType);
     if (!guide) return false;
     BoolFieldReader reader("isRunning");
     guide->VisitFields(reader);

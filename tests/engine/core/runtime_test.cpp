@@ -376,4 +376,9 @@ TEST_F(RuntimeTest, FindByNamePathTagAndType) {
     EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 1u);
     EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
     EXPECT_EQ(FindObjectOfType<Recorder>(), root);
+    // By type name: only live, active and enabled ones count.
+    EXPECT_EQ(FindObjectOfTypeName("Recorder"), root);
+    EXPECT_EQ(FindObjectOfTypeName("NoSuchType"), nullptr);
+    root->SetEnabled(false);
+    EXPECT_EQ(FindObjectOfTypeName("Recorder"), nullptr);
 }
