@@ -21,7 +21,7 @@
 #include "game/dirt/set_dirt_vox_diggable_states.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
 
 namespace game {
 
@@ -113,7 +113,9 @@ bool Autopilot::Bind() {
         if (auto* box = floor->GetComponent<engine::BoxCollider>()) truckPoint = box->bounds().center + engine::Vector3{0, 1.5f, 0};
     truckSwing = Solve(truckPoint).swing;
     trenchSwing = r->rotate.NormalizedTime();
-    kind = g->isWaterTrenchLevel ? Job::WaterTrench : g->isBackFillLevel ? Job::BackFill : Job::DigTrench;
+    kind = g->levelKind == game::DirtJobKind::WaterTrench ? Job::WaterTrench
+           : g->levelKind == game::DirtJobKind::BackFill  ? Job::BackFill
+                                                           : Job::DigTrench;
     if (kind != Job::DigTrench) {
         if (!BuildTable()) return false;
         blocks.clear();
@@ -221,7 +223,7 @@ void Autopilot::Choose() {
     GenerateDirtGrid* g = grid.Get();
     if (!g) return;
     // A dig-trench job is done once the job's amount lies in the pile.
-    if (g->isDirtDigLevel && g->totalNumberOfCubes > 0 && g->numberOfCubesInPile >= g->totalNumberOfCubes) {
+    if (g->levelKind == game::DirtJobKind::DigTrench && g->totalNumberOfCubes > 0 && g->numberOfCubesInPile >= g->totalNumberOfCubes) {
         Release();
         Enter(State::Done);
         return;

@@ -10,7 +10,8 @@
 #include "game/dirt/drop_event_args.h"
 #include "game/excavator/alternate_excavator_animator_controller.h"
 #include "game/excavator/excavator_animator_controller.h"
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
+#include "game/objectives/load_carrier.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ class GenerateDirtGrid;
 // The dirt bucket's trigger volume (a child of the bucket). Scoops grid cells and pile cubes one
 // unit at a time into an abstract load; while the bucket is curled past the dumping angle the
 // load leaves one unit per step, each cast straight down to find where it lands.
-class BucketDigAndDropController : public engine::Component {
+class BucketDigAndDropController : public engine::Component, public LoadCarrier {
     GB_COMPONENT(BucketDigAndDropController, engine::Component)
 public:
     bool isAlternate = false;
@@ -44,6 +45,8 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
     bool IsEmpty() const { return currentFill <= 0; }
+    LoadKind CarriedKind() const override { return LoadKind::Dirt; }
+    bool IsCarrying() const override { return !IsEmpty(); }
     bool IsFull() const { return currentFill >= maxFill; }
     float FillLevel() const { return static_cast<float>(currentFill) / static_cast<float>(maxFill); }
 

@@ -17,8 +17,8 @@
 #include "game/dirt/dirt_cubes_object_pool.h"
 #include "game/dirt/dirt_pile_object_pool.h"
 #include "game/dirt/dirt_voxel.h"
-#include "game/dirt/job_hand_over.h"
 #include "game/dirt/original_pile.h"
+#include "game/objectives/job_result.h"
 #include "game/shell/dev_mode.h"
 
 namespace game {
@@ -53,6 +53,10 @@ void GenerateDirtGrid::OnDrop(const DropEventArgs& e) { StartRoutine(RegenerateB
 void GenerateDirtGrid::Start() {
     lowestLayer = yCount - 1;
     startPos = start ? start->position() : transform().position();
+    const bool needsZone = levelKind == DirtJobKind::DigTrench || levelKind == DirtJobKind::WaterTrench ||
+                           levelKind == DirtJobKind::MoveDirt || levelKind == DirtJobKind::Tutorial;
+    if (needsZone && dropZone.IsUnbounded())
+        engine::Log::Warning("GenerateDirtGrid: the job has no drop zone; every load counts as delivered");
     if (shouldGenerateGrid) GenerateGrid();
 }
 
@@ -86,7 +90,7 @@ void GenerateDirtGrid::GenerateGrid() {
                 if (rules) rules->UpdateDirtVoxel(*voxel);
                 if (!voxel->isBedRock) dirtList.push_back(&cell->transform());
                 cells.push_back(voxel);
-                if (isBackFillLevel && y <= 1) voxel->Dig();
+                if (levelKind == DirtJobKind::BackFill && y < backFillLayers) voxel->Dig();
             }
         }
     }
@@ -200,9 +204,8 @@ void GenerateDirtGrid::BackFill(const DirtVoxel& hit) {
 }
 
 void GenerateDirtGrid::RecountTrucks() {
-    // The truck counters read the pile list from the scene's grid.
-    if (engine::Component* truck = dirtTruck.Get()) truck->ReceiveMessage("CheckNumberOfCubesInTruck");
-    if (engine::Component* truck = rockTruck.Get()) truck->ReceiveMessage("CheckNumberOfCubesInTruck");
+    if (const CheckDirtInCollider* truck = dirtTruck.Get()) truck->CheckNumberOfCubesInTruck(pileList);
+    if (const CheckDirtInCollider* truck = rockTruck.Get()) truck->CheckNumberOfCubesInTruck(pileList);
 }
 
 engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
@@ -223,109 +226,87 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
     co_await engine::Seconds(effectSeconds);
     numberOfCubesInPile = static_cast<int>(pileList.size());
 
-    if (isMoveDirtLevel) {
-        if (numberOfCubesInPile >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
-            co_await engine::Seconds(1.0);
-            CheckMoveDirtCorrectness();
-            scoreCalculated = true;
+    switch (levelKind) {
+        case DirtJobKind::MoveDirt:
+        case DirtJobKind::DigTrench:
+            if (numberOfCubesInPile >= totalNumberOfCubes && !scoreCalculated && job::HasRater()) {
+                co_await engine::Seconds(1.0);
+                CheckJob();
+                scoreCalculated = true;
+            }
+            break;
+        case DirtJobKind::Tutorial:
+            if (numberOfCubesInPile >= 1 && job::HasRater()) {
+                co_await engine::Seconds(1.0);
+                CheckJob();
+            }
+            break;
+        case DirtJobKind::WaterTrench: {
+            SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
+            if (rules && rules->correctDug >= rules->totalCorrectDug && !scoreCalculated && job::HasRater()) {
+                co_await engine::Seconds(2.0);
+                CheckJob();
+                scoreCalculated = true;
+            }
+            break;
         }
-    } else if (isTutorialLevel) {
-        if (numberOfCubesInPile >= 1 && HasScoreManager()) {
-            co_await engine::Seconds(1.0);
-            CheckTutorialCorrectness();
-        }
-    } else if (isDirtDigLevel) {
-        if (numberOfCubesInPile >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
-            co_await engine::Seconds(1.0);
-            CheckDirtDigTrenchCorrectness();
-            scoreCalculated = true;
-        }
-    } else if (isWaterTrenchLevel) {
-        SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
-        if (rules && rules->correctDug >= rules->totalCorrectDug && !scoreCalculated && HasScoreManager()) {
+        case DirtJobKind::BackFill:
             co_await engine::Seconds(2.0);
-            CheckWaterTrenchCorrectness();
-            scoreCalculated = true;
-        }
-    } else if (isBackFillLevel) {
-        co_await engine::Seconds(2.0);
-        if (originalPilesDestroyed >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
-            co_await engine::Seconds(1.0);
-            CheckBackFillCorrectness();
-            scoreCalculated = true;
-        }
-    } else if (numberOfCubesDestroyed >= totalNumberOfCubes && !scoreCalculated && HasScoreManager()) {
-        co_await engine::Seconds(1.0);
-        CheckCorrectness();
-        scoreCalculated = true;
+            if (originalPilesDestroyed >= totalNumberOfCubes && !scoreCalculated && job::HasRater()) {
+                co_await engine::Seconds(1.0);
+                CheckJob();
+                scoreCalculated = true;
+            }
+            break;
+        case DirtJobKind::General:
+            if (numberOfCubesDestroyed >= totalNumberOfCubes && !scoreCalculated && job::HasRater()) {
+                co_await engine::Seconds(1.0);
+                CheckCorrectness();
+                scoreCalculated = true;
+            }
+            break;
     }
 }
 
-namespace {
-// A share of the job's total strictly above four fifths.
-bool MostOf(int count, int total) { return static_cast<float>(count) / static_cast<float>(total) > 0.8f; }
-}  // namespace
-
-void GenerateDirtGrid::CheckCorrectness() {
-    int count = 0;
-    for (const engine::Vector3& p : pileList)
-        if (p.y > truckCubeMinHeight) ++count;
-    CalculateScore(MostOf(count, totalNumberOfCubes));
-}
-
-void GenerateDirtGrid::CheckMoveDirtCorrectness() {
-    int count = 0;
-    for (const engine::Vector3& p : pileList)
-        if (p.z < 0 && p.x >= 3 && p.x < 7 && p.y > -1.2f) ++count;
-    engine::Log::Info("Number of cubes in truck: " + std::to_string(count));
-    CalculateScore(MostOf(count, totalNumberOfCubes));
-}
-
-void GenerateDirtGrid::CheckTutorialCorrectness() {
-    if (tutorialComplete) return;
-    for (const engine::Vector3& p : pileList) {
-        if (p.x > -2.73f && p.x < 2.74f && p.z > 2.42f) {
-            CalculateScore(true);
-            tutorialComplete = true;
-            engine::Log::Info("TUTORIAL COMPLETE!");
-            return;
-        }
-    }
-}
-
-void GenerateDirtGrid::CheckDirtDigTrenchCorrectness() {
-    int count = 0;
-    for (const engine::Vector3& p : pileList)
-        if (p.z < -17 && p.y > truckCubeMinHeight) ++count;
-    engine::Log::Info("Number of cubes in truck: " + std::to_string(count));
-    CalculateScore(MostOf(count, totalNumberOfCubes));
-}
-
-void GenerateDirtGrid::CheckWaterTrenchCorrectness() {
-    SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
-    if (!rules || !rules->DiggingDoneCorrectly()) {
-        CalculateScore(false);
-        return;
-    }
-    int count = 0;
-    for (const engine::Vector3& p : pileList)
-        if (p.z >= 6 && p.z <= 9 && p.x >= 7 && p.x <= 10 && p.y > truckCubeMinHeight) ++count;
-    engine::Log::Info("Number of cubes in truck: " + std::to_string(count));
-    CalculateScore(MostOf(count, rules->totalCorrectDug));
-}
-
-void GenerateDirtGrid::CheckBackFillCorrectness() {
+int GenerateDirtGrid::UndugCells() const {
     int count = 0;
     for (auto& handle : dirtList)
         if (engine::Transform* t = handle.Get())
             if (DirtVoxel* voxel = t->GetComponent<DirtVoxel>(); voxel && !voxel->isDug) ++count;
-    engine::Log::Info("Number of cubes backfilled = " + std::to_string(count));
-    CalculateScore(MostOf(count, totalNumberOfCubes));
+    return count;
+}
+
+bool GenerateDirtGrid::CheckAs(DirtJobKind kind) {
+    const SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
+    const DirtJobState state{.pileList = pileList,
+                             .totalNumberOfCubes = totalNumberOfCubes,
+                             .truckCubeMinHeight = truckCubeMinHeight,
+                             .dropZone = dropZone,
+                             .undugCells = kind == DirtJobKind::BackFill ? UndugCells() : 0,
+                             .trenchDugCorrectly = rules && rules->DiggingDoneCorrectly(),
+                             .totalCorrectDug = rules ? rules->totalCorrectDug : 0};
+    const std::optional<bool> correct = CheckDirtJob(kind, state);
+    if (!correct) return false;
+    job::Rate(*correct);
+    return true;
+}
+
+void GenerateDirtGrid::CheckCorrectness() { CheckAs(DirtJobKind::General); }
+
+void GenerateDirtGrid::CheckJob() {
+    if (levelKind != DirtJobKind::Tutorial) {
+        CheckAs(levelKind);
+        return;
+    }
+    // The tutorial is rated at its first load in the zone, once.
+    if (tutorialComplete || !CheckAs(levelKind)) return;
+    tutorialComplete = true;
+    engine::Log::Info("TUTORIAL COMPLETE!");
 }
 
 void GenerateDirtGrid::Update() {
     if (!DevMode::enabled) return;
-    if (engine::Input::GetKeyDown(engine::KeyCode::W)) CalculateScore(true);
+    if (engine::Input::GetKeyDown(engine::KeyCode::W)) job::Rate(true);
     if (engine::Input::GetKeyDown(engine::KeyCode::C)) CheckCorrectness();
 }
 

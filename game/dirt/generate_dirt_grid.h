@@ -10,6 +10,8 @@
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/drop_event_args.h"
 #include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/objectives/check_dirt_in_collider.h"
+#include "game/objectives/dirt_job_checks.h"
 
 namespace engine {
 class Collider;
@@ -29,11 +31,13 @@ class DirtVoxel;
 class GenerateDirtGrid : public engine::Component {
     GB_COMPONENT(GenerateDirtGrid, engine::Component)
 public:
-    bool isTutorialLevel = false;
-    bool isDirtDigLevel = false;
-    bool isMoveDirtLevel = false;
-    bool isWaterTrenchLevel = false;
-    bool isBackFillLevel = false;
+    // The job this grid runs: when it is done and how its correctness is checked.
+    DirtJobKind levelKind = DirtJobKind::General;
+    // Where the job's loads must land (the truck bed, the sandbox, the tutorial's zone); the
+    // general job uses truckCubeMinHeight instead.
+    DropZone dropZone;
+    // Backfill: the top layers that start dug out (the open trench).
+    int backFillLayers = 2;
     bool shouldGenerateGrid = true;
     static constexpr float oneFeetInMeters = 0.3048f;
     engine::Vector3 startPos;
@@ -52,21 +56,19 @@ public:
     std::vector<engine::Handle<engine::Transform>> dirtList;
     // World positions of the pile cubes made by drops; duplicates allowed.
     std::vector<engine::Vector3> pileList;
-    // The trucks' load counters; empty on jobs without them. They are asked to recount (by the
-    // message "CheckNumberOfCubesInTruck") after every change of the pile list.
-    engine::Handle<engine::Component> dirtTruck;
-    engine::Handle<engine::Component> rockTruck;
+    // The trucks' load counters; empty on jobs without them. They recount the pile list after
+    // every change of it.
+    engine::Handle<CheckDirtInCollider> dirtTruck;
+    engine::Handle<CheckDirtInCollider> rockTruck;
     engine::Handle<SetDirtVoxDiggableStates> setDirtVoxDiggableStates;
     int lowestLayer = 0;
     bool scoreCalculated = false;
     int originalPilesDestroyed = 0;
     bool tutorialComplete = false;
-    GB_FIELDS(isTutorialLevel, isDirtDigLevel, isMoveDirtLevel, isWaterTrenchLevel, isBackFillLevel,
-              shouldGenerateGrid, startPos, dirtParticles, xCount, yCount, zCount, start,
+    GB_FIELDS(levelKind, dropZone, backFillLayers, shouldGenerateGrid, startPos, dirtParticles, xCount, yCount, zCount, start,
               bucketDigandDropController, numberOfCubesDestroyed, totalNumberOfCubes, numberOfCubesInPile,
               truckCubeMinHeight, pileList, dirtTruck, rockTruck, lowestLayer, scoreCalculated,
               originalPilesDestroyed, tutorialComplete)
-    GB_METHODS(CheckCorrectness, CheckBackFillCorrectness)
 
     // The scene's grid, or nullptr.
     static GenerateDirtGrid* instance();
@@ -102,13 +104,10 @@ public:
     // A new pile cube next to (or on) the pile cube that a drop hit.
     void StackPileCube(engine::Vector3 hitPilePosition);
 
-    // The job checks: each hands one "correct" flag to the score manager.
+    // The job checks: each hands one "correct" flag to the level's rater. CheckCorrectness is
+    // the general job's (also the development key C); CheckJob runs the check of levelKind.
     void CheckCorrectness();
-    void CheckMoveDirtCorrectness();
-    void CheckTutorialCorrectness();
-    void CheckDirtDigTrenchCorrectness();
-    void CheckWaterTrenchCorrectness();
-    void CheckBackFillCorrectness();
+    void CheckJob();
 
     // Every generated cell, bedrock included, in generation order (for the ground's mesh).
     const std::vector<engine::Handle<DirtVoxel>>& Cells() const { return cells; }
@@ -117,6 +116,9 @@ public:
 
 private:
     void PlacePileCube(engine::Vector3 position);
+    // Checks the job of the given kind and rates it; false for a tutorial with no load in its zone.
+    bool CheckAs(DirtJobKind kind);
+    int UndugCells() const;
     void RecountTrucks();
     void OnDrop(const DropEventArgs& e);
 

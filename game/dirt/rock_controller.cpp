@@ -7,7 +7,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
-#include "game/dirt/job_hand_over.h"
+#include "game/objectives/bucket_rock_status_checker.h"
+#include "game/objectives/rock_status_checker.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {
@@ -17,6 +18,21 @@ GB_REGISTER_COMPONENT(RockController);
 namespace {
 void PlaySound(const std::string& name) {
     if (AudioManager* audio = AudioManager::instance()) audio->Play(name);
+}
+
+// A rock that left where it lay; a scene without a rock objective counts nothing.
+void CountRockMoved() {
+    if (RockStatusChecker* checker = RockStatusChecker::instance()) checker->AddRocksMovedFromOriginalLocation();
+}
+
+void CountRockInTruck(bool rockTruck) {
+    RockStatusChecker* checker = RockStatusChecker::instance();
+    if (!checker) return;
+    if (rockTruck)
+        checker->AddRocksInRockTruck();
+    else
+        checker->AddRocksInDirtTruck();
+    checker->AddRocksMovedFromOriginalLocation();
 }
 }  // namespace
 
@@ -51,7 +67,7 @@ void RockController::OnTriggerEnter(engine::Collider& other) {
         CountRockInTruck(false);
     } else if (tag.find("RockBucket") != std::string::npos) {
         PlaySound("Drop Rocks Truck");
-        CountRockInBucket(other.sceneObject());
+        if (auto* bucket = other.GetComponent<BucketRockStatusChecker>()) bucket->AddRocksInBucket();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/physics/collider.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
+#include "game/dirt/rock_controller.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {
@@ -43,7 +44,7 @@ void RockDigAndDropController::OnTriggerEnter(engine::Collider& other) {
     // rock behaviour.
     engine::SceneObject* rock = &other.sceneObject();
     for (engine::Transform* t = &other.transform(); t; t = t->parent()) {
-        if (t->sceneObject().GetComponentByTypeName("RockController")) {
+        if (t->sceneObject().GetComponent<RockController>()) {
             rock = &t->sceneObject();
             break;
         }

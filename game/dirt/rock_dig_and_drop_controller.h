@@ -7,7 +7,8 @@
 #include "engine/core/transform.h"
 #include "game/dirt/rock_animator_controller.h"
 #include "game/excavator/alternate_excavator_animator_controller.h"
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
+#include "game/objectives/load_carrier.h"
 
 namespace engine {
 class Collider;
@@ -17,7 +18,7 @@ namespace game {
 
 // The rock bucket's trigger volume: grabs rocks (their "RockGrab" triggers) into a count and, at
 // the dumping angle, drops them again one by one as physical rocks.
-class RockDigAndDropController : public engine::Component {
+class RockDigAndDropController : public engine::Component, public LoadCarrier {
     GB_COMPONENT(RockDigAndDropController, engine::Component)
 public:
     bool isAlternate = false;
@@ -35,6 +36,8 @@ public:
               isDrop, rockTemplate)
 
     bool IsEmpty() const { return currentFill <= 0; }
+    LoadKind CarriedKind() const override { return LoadKind::Rocks; }
+    bool IsCarrying() const override { return !IsEmpty(); }
     bool IsFull() const { return currentFill >= maxFill; }
     float FillLevel() const { return static_cast<float>(currentFill) / static_cast<float>(maxFill); }
 

@@ -4,7 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/particle_system.h"
 #include "game/dirt/dirt_voxel.h"
-#include "game/dirt/job_hand_over.h"
+#include "game/objectives/job_result.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/shell/audio_manager.h"
 
@@ -25,14 +25,14 @@ bool SetDirtVoxDiggableStates::DiggingDoneCorrectly() const {
 }
 
 void SetDirtVoxDiggableStates::CheckPipe(DirtVoxel& dirtVoxel) {
-    if (dirtVoxel.y < 3 || dirtVoxel.z < minZ || dirtVoxel.z > maxZ) return;
+    if (dirtVoxel.y < pipeLayer || dirtVoxel.z < minZ || dirtVoxel.z > maxZ) return;
     if (engine::ParticleSystem* water = waterParticleSystem.Get()) {
         water->transform().SetPosition(dirtVoxel.transform().position());
         water->Play();
     }
     if (AudioManager* audio = AudioManager::instance()) audio->Play("WaterSpray");
     if (ExcavatorAnimatorController* rig = ExcavatorAnimatorController::instance()) rig->PauseAnimator();
-    DoWaterFailActions();
+    job::Fail(FailKind::WaterMain);
 }
 
 }  // namespace game

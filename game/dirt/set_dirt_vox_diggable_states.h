@@ -8,7 +8,7 @@ namespace game {
 class DirtVoxel;
 
 // The trench a job asks for: cells with minZ <= z <= maxZ and y <= maxY, across the whole x range.
-// The water main lies under it: digging any cell of that z range at layer 3 or deeper bursts it.
+// The water main lies under it: digging any cell of that z range at pipeLayer or deeper bursts it.
 class SetDirtVoxDiggableStates : public engine::Component {
     GB_COMPONENT(SetDirtVoxDiggableStates, engine::Component)
 public:
@@ -17,10 +17,12 @@ public:
     int maxY = 0;
     int totalCorrectDug = 0;
     int maxIncorrectDugAllowed = 0;
+    // The grid layer the water main runs in (layer 0 is the top).
+    int pipeLayer = 3;
     engine::Handle<engine::ParticleSystem> waterParticleSystem;
     int correctDug = 0;
     int incorrectDug = 0;
-    GB_FIELDS(minZ, maxZ, maxY, totalCorrectDug, maxIncorrectDugAllowed, waterParticleSystem, correctDug,
+    GB_FIELDS(minZ, maxZ, maxY, totalCorrectDug, maxIncorrectDugAllowed, pipeLayer, waterParticleSystem, correctDug,
               incorrectDug)
 
     int TotalCorrectDug() const { return totalCorrectDug; }

@@ -30,10 +30,14 @@ AlternateExcavatorAnimatorController* AlternateExcavatorAnimatorController::inst
     return currentAlternateRig.Get();
 }
 
-void AlternateExcavatorAnimatorController::Awake() { currentAlternateRig = this; }
+void AlternateExcavatorAnimatorController::Awake() {
+    currentAlternateRig = this;
+    engine::ServiceSlot<MachineRig>::Bind(this);
+}
 
 void AlternateExcavatorAnimatorController::OnDestroy() {
     if (currentAlternateRig.Get() == this) currentAlternateRig.Reset();
+    engine::ServiceSlot<MachineRig>::Unbind(this);
 }
 
 void AlternateExcavatorAnimatorController::Start() {

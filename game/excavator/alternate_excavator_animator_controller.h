@@ -4,13 +4,14 @@
 #include "engine/core/object.h"
 #include "game/excavator/alternate_joy_stick_controller.h"
 #include "game/excavator/animation_values.h"
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
+#include "game/excavator/machine_rig.h"
 
 namespace game {
 
 // A simpler rig driven by AlternateJoyStickController: boom, stick, bucket and swing, fixed
 // start values, no scheme switch, no camera switch.
-class AlternateExcavatorAnimatorController : public engine::Component {
+class AlternateExcavatorAnimatorController : public engine::Component, public MachineRig {
     GB_COMPONENT(AlternateExcavatorAnimatorController, engine::Component)
 public:
     // The scene's alternate rig (the last one created), or nullptr.
@@ -38,7 +39,7 @@ public:
     // Shown from the next frame on.
     void SetBucketFill(float normalizedTime);
     // Fires the animation trigger "Shake".
-    void Shake();
+    void Shake() override;
 
 private:
     void Apply(const AnimationValues& channel);

@@ -36,6 +36,7 @@ ExcavatorAnimatorController* ExcavatorAnimatorController::instance() { return cu
 
 void ExcavatorAnimatorController::Awake() {
     currentRig = this;
+    engine::ServiceSlot<MachineRig>::Bind(this);
     // The machine's volumes and the truck's load volume share layer MachineVolumeLayer, the
     // one the bucket's drop cast skips; they must not meet, or a bucket held over the truck
     // could never tip.
@@ -46,6 +47,7 @@ void ExcavatorAnimatorController::Awake() {
 
 void ExcavatorAnimatorController::OnDestroy() {
     if (currentRig.Get() == this) currentRig.Reset();
+    engine::ServiceSlot<MachineRig>::Unbind(this);
 }
 
 void ExcavatorAnimatorController::SetUpCameras() {

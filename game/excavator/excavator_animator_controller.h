@@ -8,7 +8,8 @@
 #include "game/excavator/animation_values.h"
 #include "game/excavator/joy_stick_controller.h"
 #include "game/excavator/orbit_camera.h"
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
+#include "game/excavator/machine_rig.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ namespace game {
 // whose normalized time the rig scrubs from joystick input every frame; a sixth channel shows
 // how full the bucket is. The rig also owns the camera switch (orbit or first person), the
 // stun and shake reactions and the freeze that failures apply.
-class ExcavatorAnimatorController : public engine::Component {
+class ExcavatorAnimatorController : public engine::Component, public MachineRig {
     GB_COMPONENT(ExcavatorAnimatorController, engine::Component)
 public:
     // The scene's rig (the last one created), or nullptr.
@@ -77,7 +78,7 @@ public:
     // Shown from the next frame on; the bucket calls it with filled units / capacity.
     virtual void SetBucketFill(float normalizedTime);
     // Fires the animation trigger "Shake" (a metal hit).
-    virtual void Shake();
+    void Shake() override;
     // On: plays "Stun" on layer 6. Both ways: sets the animation bool "Stun".
     virtual void Stun(bool on);
     // Freezes the whole pose for the rest of the scene.

@@ -3,7 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "game/hazards/hazard_hit.h"
-#include "game/scoring/foundation_bounds_collider.h"
+#include "game/excavator/foundation_bounds_collider.h"
 
 namespace game {
 

@@ -12,6 +12,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/service_slot.h"
 #include "game/scoring/level_fail_animator.h"
 #include "game/scoring/score_manager.h"
 #include "game/shell/level_data.h"
@@ -29,10 +30,22 @@ constexpr const char* PachinkoFailure = "pachinko";
 
 FailManager* FailManager::instance() { return current.Get(); }
 
-void FailManager::Awake() { current = this; }
+void FailManager::Awake() {
+    current = this;
+    engine::ServiceSlot<JobFailer>::Bind(this);
+}
 
 void FailManager::OnDestroy() {
     if (current.Get() == this) current.Reset();
+    engine::ServiceSlot<JobFailer>::Unbind(this);
+}
+
+void FailManager::Fail(FailKind kind) {
+    switch (kind) {
+        case FailKind::Crash: DoFailActions(""); break;
+        case FailKind::Pachinko: DoFailActions(PachinkoFailure); break;
+        case FailKind::WaterMain: DoWaterFailActions(); break;
+    }
 }
 
 Timer* FailManager::Stopwatch() const {
@@ -124,15 +137,6 @@ void FailManager::SaveLevelInfomationForFeedback(bool isWaterFail) {
     LevelDoneData::isFail = true;
 }
 
-void FailManager::GoToNextScene() {
-    const engine::Scene& scene = engine::SceneManager::GetActiveScene();
-    const int next = scene.buildIndex + 1;
-    if (scene.buildIndex < 0 || next >= engine::SceneManager::sceneCountInBuildSettings()) {
-        engine::Log::Error("FailManager: scene " + scene.name +
-                           " has no result scene after it in the build list; staying here");
-        return;
-    }
-    SceneChanger::LoadSceneThroughChanger(next);
-}
+void FailManager::GoToNextScene() { SceneChanger::LoadResultScene("FailManager"); }
 
 }  // namespace game

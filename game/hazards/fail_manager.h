@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/render/particle_system.h"
 #include "engine/routine/routine.h"
+#include "game/objectives/job_result.h"
 #include "game/scoring/timer.h"
 
 namespace game {
@@ -14,7 +15,7 @@ namespace game {
 // result scene, the next one in the build list. A level fails once: any later failure call,
 // and any failure after the level was rated as finished, does nothing, so there is one result
 // and one scene change. One per level scene.
-class FailManager : public engine::Component {
+class FailManager : public engine::Component, public JobFailer {
     GB_COMPONENT(FailManager, engine::Component)
 public:
     // The manager of the current level scene, or nullptr.
@@ -39,6 +40,9 @@ public:
     // The burst water pipe: result written now, banner WaterBannerDelay later, result scene
     // WaterSceneChangeDelay after that.
     void DoWaterFailActions();
+    // The level's failer: a crash or the pachinko game through DoFailActions, the water main
+    // through DoWaterFailActions.
+    void Fail(FailKind kind) override;
     // Writes a failed result with no stars into LevelDoneData; the progress store is not touched.
     void SaveLevelInfomationForFeedback(bool isWaterFail);
     // Loads the scene after this one in the build list through the scene changer.

@@ -11,20 +11,14 @@ namespace game {
 
 // What the job-site hazards share: the excavator's colliders are tagged "Player", the hoe-ram
 // bit "Bit"; a damaging hit counts against the level's damage star and makes the guide
-// character raise an exclamation. The guide lives in a subsystem built on this one, so it is
-// reached by its type, method and field names; a scene without it simply shows none.
+// character raise an exclamation (ScoreManager::CountDamage).
 namespace hazard {
 
 inline constexpr std::string_view PlayerTag = "Player";
 inline constexpr std::string_view BitTag = "Bit";
 
-// The guide's "ShowExclamation", if a live guide is in the scene.
-void ShowExclamation();
-// The guide's "isRunning" field; false without a guide.
-bool GuideIsRunning();
-// With a score manager: the exclamation (only while the guide is idle when guideIdleOnly) and
-// amount added to the damage points. A scene without a score manager takes no damage.
-void DamagingHit(float amount, bool guideIdleOnly);
+// The guide's exclamation, if the level has a guide and it is not speaking.
+void ExclaimIfGuideIdle();
 // The animation controller of the parent's scene object (or the nearest above it), as the
 // hazards that animate the object they sit under take it on creation; nullptr at the root.
 engine::Animator* ParentAnimator(const engine::Component& hazard);

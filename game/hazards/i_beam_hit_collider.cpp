@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/physics/collider.h"
 #include "game/hazards/hazard_hit.h"
+#include "game/scoring/score_manager.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void IBeamHitCollider::Awake() { animator = hazard::ParentAnimator(*this); }
 void IBeamHitCollider::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag(hazard::PlayerTag)) return;
     hazard::Trigger(animator.Get(), "Hit");
-    hazard::DamagingHit(1.0f, true);
+    ScoreManager::CountDamage(1.0f, true);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/physics/box_collider.h"
 #include "game/hazards/hazard_hit.h"
+#include "game/scoring/score_manager.h"
 
 namespace game {
 
@@ -24,7 +25,7 @@ void SwingHitController::OnTriggerEnter(engine::Collider& other) {
         hazard::PlaySound("Swing2");
         hazard::Trigger(animator.Get(), "Hit2");
     }
-    hazard::DamagingHit(1.0f, true);
+    ScoreManager::CountDamage(1.0f, true);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/physics/collider.h"
 #include "game/hazards/hazard_hit.h"
+#include "game/scoring/score_manager.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void TreeHitController::OnTriggerEnter(engine::Collider& other) {
     if (engine::ParticleSystem* effect = leaves.Get()) effect->Play();
     hazard::PlaySound("TreeHit");
     hazard::Trigger(animator.Get(), "Hit");
-    hazard::DamagingHit(Damage, true);
+    ScoreManager::CountDamage(Damage, true);
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ void WorkerHitController::OnTriggerEnter(engine::Collider& other) {
     if (own) own->SetEnabled(false);
     hazard::PlaySound("WorkerHit");
     hazard::Trigger(animator.Get(), "Hit");
-    if (!hazard::GuideIsRunning()) hazard::ShowExclamation();
+    hazard::ExclaimIfGuideIdle();
     if (ScoreManager* score = ScoreManager::instance()) score->damagePoints += 1.0f;
 }
 

@@ -7,8 +7,10 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/service_slot.h"
 #include "game/scoring/level_complete_animator.h"
 #include "game/shell/data_controller.h"
+#include "game/shell/guide.h"
 #include "game/shell/level_data.h"
 #include "game/shell/scene_changer.h"
 
@@ -24,10 +26,21 @@ const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 ScoreManager* ScoreManager::instance() { return current.Get(); }
 
-void ScoreManager::Awake() { current = this; }
+void ScoreManager::Awake() {
+    current = this;
+    engine::ServiceSlot<JobRater>::Bind(this);
+}
 
 void ScoreManager::OnDestroy() {
     if (current.Get() == this) current.Reset();
+    engine::ServiceSlot<JobRater>::Unbind(this);
+}
+
+void ScoreManager::CountDamage(float amount, bool guideIdleOnly) {
+    ScoreManager* score = instance();
+    if (!score) return;
+    if (Guide* guide = Guide::Current(); guide && (!guideIdleOnly || !guide->IsRunning())) guide->ShowExclamation();
+    score->damagePoints += amount;
 }
 
 void ScoreManager::CalculateDamageStar() { SetDamageStar(damagePoints <= static_cast<float>(maxDamagePoints)); }
@@ -46,20 +59,14 @@ void ScoreManager::CalculateTimeStar() {
 
 int ScoreManager::EarnedStars() const { return (damageStar ? 1 : 0) + (timeStar ? 1 : 0) + (correctStar ? 1 : 0); }
 
-bool ScoreManager::Rate(bool isCorrect) {
+bool ScoreManager::RateAttempt(bool isCorrect) {
     if (scoreCalculated) return false;
     // Marked at once, so nothing the rating sets off can start a second one.
     scoreCalculated = true;
     CalculateDamageStar();
     CalculateTimeStar();
-    if (engine::Component* checker = doneRight.Get()) {
-        if (!checker->ReceiveMessage("CheckCorrectness")) {
-            engine::Log::Warning("ScoreManager: doneRight has no CheckCorrectness; the reported result counts");
-            SetCorrectStar(isCorrect);
-        }
-    } else {
-        SetCorrectStar(isCorrect);
-    }
+    DoneRight* check = doneRight.Get();
+    SetCorrectStar(check ? check->CheckCorrectness() : isCorrect);
     SaveLevelInformation(isBonusLevel);
     return true;
 }
@@ -71,14 +78,14 @@ void ScoreManager::LogStars() const {
 }
 
 void ScoreManager::CalculateScore(bool isCorrect) {
-    if (!Rate(isCorrect)) return;
+    if (!RateAttempt(isCorrect)) return;
     if (LevelCompleteAnimator* banner = engine::FindObjectOfType<LevelCompleteAnimator>()) banner->Complete();
     CallAfter(2.0f, [this] { GoToNextScene(); });
     LogStars();
 }
 
 void ScoreManager::CalculateScoreFail(bool isCorrect) {
-    if (!Rate(isCorrect)) return;
+    if (!RateAttempt(isCorrect)) return;
     LogStars();
 }
 
@@ -114,15 +121,6 @@ void ScoreManager::SaveLevelInformation(bool bonusLevel) {
     store->SaveGameData();
 }
 
-void ScoreManager::GoToNextScene() {
-    const engine::Scene& scene = engine::SceneManager::GetActiveScene();
-    const int next = scene.buildIndex + 1;
-    if (scene.buildIndex < 0 || next >= engine::SceneManager::sceneCountInBuildSettings()) {
-        engine::Log::Error("ScoreManager: scene " + scene.name +
-                           " has no result scene after it in the build list; staying here");
-        return;
-    }
-    SceneChanger::LoadSceneThroughChanger(next);
-}
+void ScoreManager::GoToNextScene() { SceneChanger::LoadResultScene("ScoreManager"); }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/objectives/done_right.h"
+#include "game/objectives/job_result.h"
 #include "game/scoring/timer.h"
 
 namespace game {
@@ -12,7 +14,7 @@ namespace game {
 // keep-the-better rule, to the progress store, which also unlocks the next level; then the
 // completion banner slides in and, two seconds later, the result scene (the next one in the
 // build list) is loaded. One per level scene.
-class ScoreManager : public engine::Component {
+class ScoreManager : public engine::Component, public JobRater {
     GB_COMPONENT(ScoreManager, engine::Component)
 public:
     // The manager of the current level scene, or nullptr.
@@ -34,9 +36,9 @@ public:
     engine::Handle<Timer> timer;
     // Seconds of real time that still earn the time star.
     float maxNumberOfSeconds = 300.0f;
-    // A correctness checker (DoneRight) that decides the correctness star itself; it is asked
-    // by the message "CheckCorrectness" and sets CorrectStar. May be empty.
-    engine::Handle<engine::Component> doneRight;
+    // A correctness check that decides the correctness star itself, in place of the verdict
+    // the job reports. May be empty.
+    engine::Handle<DoneRight> doneRight;
     // The stars of this attempt have been computed; later requests are ignored.
     bool scoreCalculated = false;
     GB_FIELDS(isBonusLevel, isTutorialLevel, levelIdentifier, nextLevelIdentifier, damagePoints, maxDamagePoints, timer,
@@ -64,6 +66,14 @@ public:
     // Loads the scene after this one in the build list through the scene changer.
     void GoToNextScene();
 
+    // The level's rater: CalculateScore(correct).
+    void Rate(bool correct) override { CalculateScore(correct); }
+
+    // A damaging hit on the machine: the guide's exclamation (only while the guide is idle when
+    // guideIdleOnly) and amount added to damagePoints. A scene without a score manager takes no
+    // damage.
+    static void CountDamage(float amount, bool guideIdleOnly);
+
     // Stars earned in this attempt, 0..3.
     int EarnedStars() const;
 
@@ -72,7 +82,7 @@ public:
 
 private:
     // Steps shared by both ratings; false when this attempt was already rated.
-    bool Rate(bool isCorrect);
+    bool RateAttempt(bool isCorrect);
     void LogStars() const;
 
     bool damageStar = false;

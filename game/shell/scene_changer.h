@@ -32,6 +32,9 @@ public:
     // Loads through the live scene changer, or directly (with a warning) when a scene has none.
     static void LoadSceneThroughChanger(const std::string& scene);
     static void LoadSceneThroughChanger(int index);
+    // A level's ending: loads the scene after the active one in the build list (the level's
+    // result scene). Logs an error naming who asked and stays when there is none.
+    static void LoadResultScene(const std::string& who);
 
     void Awake() override;
     void Start() override;

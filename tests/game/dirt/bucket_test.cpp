@@ -12,6 +12,7 @@
 #include "game/dirt/rock_dig_and_drop_controller.h"
 #include "game/dirt/truck_colliders_controller.h"
 #include "game/shell/audio_manager.h"
+#include "game/objectives/rock_status_checker.h"
 #include "tests/game/dirt/dirt_site.h"
 
 using namespace dirt_test;
@@ -208,7 +209,7 @@ protected:
 };
 
 TEST_F(RockTest, ALandedRockSettlesIntoAGrabbableTriggerAndCountsAsMoved) {
-    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<RockStatusChecker>();
+    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<game::RockStatusChecker>();
     MakeGround("Ground", {0, -0.5f, 0}, {10, 1, 10}, "DirtColliderPhysics");
     engine::SceneObject* rock = MakeRock({0, 1.5f, 0});
     engine::Runtime::Simulate(4.0f);
@@ -217,7 +218,7 @@ TEST_F(RockTest, ALandedRockSettlesIntoAGrabbableTriggerAndCountsAsMoved) {
     EXPECT_FALSE(body->useGravity);
     EXPECT_TRUE(body->isKinematic);
     EXPECT_NEAR(rock->transform().position().y, 0.15f, 0.05f);
-    EXPECT_EQ(checker->moved, 1);
+    EXPECT_EQ(checker->RocksMovedFromOriginalLocation(), 1);
     // At rest it stays where it lies.
     const Vector3 rest = rock->transform().position();
     engine::Runtime::Simulate(1.0f);
@@ -225,32 +226,32 @@ TEST_F(RockTest, ALandedRockSettlesIntoAGrabbableTriggerAndCountsAsMoved) {
 }
 
 TEST_F(RockTest, LandingOnTheDropCheckColliderSettlesWithoutCounting) {
-    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<RockStatusChecker>();
+    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<game::RockStatusChecker>();
     MakeGround("CheckDropPositionCollider", {0, -0.5f, 0}, {10, 1, 10}, "DirtColliderPhysics");
     engine::SceneObject* rock = MakeRock({0, 1.5f, 0});
     engine::Runtime::Simulate(4.0f);
     EXPECT_TRUE(rock->GetComponent<engine::Collider>()->isTrigger);
-    EXPECT_EQ(checker->moved, 0);
+    EXPECT_EQ(checker->RocksMovedFromOriginalLocation(), 0);
 }
 
 TEST_F(RockTest, OnlyTheSitesGroundCountsALanding) {
-    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<RockStatusChecker>();
+    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<game::RockStatusChecker>();
     MakeGround("Pavement", {0, -0.5f, 0}, {10, 1, 10});
     engine::SceneObject* rock = MakeRock({0, 1.5f, 0});
     engine::Runtime::Simulate(4.0f);
     EXPECT_FALSE(rock->GetComponent<engine::Collider>()->isTrigger);
-    EXPECT_EQ(checker->moved, 0);
+    EXPECT_EQ(checker->RocksMovedFromOriginalLocation(), 0);
 }
 
 TEST_F(RockTest, ARockFallingIntoATruckVolumeCountsForThatTruck) {
-    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<RockStatusChecker>();
+    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<game::RockStatusChecker>();
     MakeGround("Ground", {0, -0.5f, 0}, {10, 1, 10}, "DirtColliderPhysics");
     engine::SceneObject* volume = MakeGround("RockBed", {0, 0.5f, 0}, {2, 1, 2}, "RockTruck");
     volume->GetComponent<engine::BoxCollider>()->isTrigger = true;
     MakeRock({0, 2.5f, 0});
     engine::Runtime::Simulate(3.0f);
-    EXPECT_EQ(checker->inRockTruck, 1);
-    EXPECT_EQ(checker->inDirtTruck, 0);
+    EXPECT_EQ(checker->rocksInRockTruck, 1);
+    EXPECT_EQ(checker->rocksInDirtTruck, 0);
 }
 
 TEST_F(RockTest, TheRockBucketGrabsRocksEvenAtTheDumpingAngleAndDropsThemAgain) {

@@ -27,7 +27,10 @@ protected:
 
 TEST_F(Dirt1SceneTest, TheSiteIsLaidOutForTheTrenchJob) {
     game::GenerateDirtGrid& grid = *site.grid;
-    EXPECT_TRUE(grid.isDirtDigLevel);
+    EXPECT_EQ(grid.levelKind, game::DirtJobKind::DigTrench);
+    // The truck's bed lies behind the machine, beyond z = -17, its floor above 1.25 m.
+    EXPECT_EQ(grid.dropZone.max.z, -17.0f);
+    EXPECT_EQ(grid.dropZone.min.y, 1.25f);
     EXPECT_EQ(grid.Cells().size(), static_cast<size_t>(grid.xCount * grid.yCount * grid.zCount));
     EXPECT_EQ(engine::FindObjectsOfType<game::BucketDigAndDropController>().size(), 1u) << "one dirt bucket on the machine";
     EXPECT_EQ(site.bucket->transform().parent()->sceneObject().name, "Bone_Bucket");

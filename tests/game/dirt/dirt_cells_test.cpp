@@ -56,7 +56,7 @@ TEST_F(DirtCellsTest, DigsAndFillsCountBothWays) {
 TEST_F(DirtCellsTest, DiggingAtLayerThreeOverThePipeBurstsIt) {
     for (int maxY : {2, 3, 4}) {
         engine::Runtime::Reset();
-        auto* fail = engine::SceneObject::Create("Fail")->AddComponent<FailManager>();
+        auto* fail = engine::SceneObject::Create("Fail")->AddComponent<RecordingJobResult>();
         auto* water = engine::SceneObject::Create("Water")->AddComponent<engine::ParticleSystem>();
         water->main.playOnAwake = false;
         engine::SceneObject::Create("Audio")->AddComponent<game::AudioManager>();
@@ -64,10 +64,10 @@ TEST_F(DirtCellsTest, DiggingAtLayerThreeOverThePipeBurstsIt) {
         site.rules->waterParticleSystem = water;
         engine::LogCapture log;
         site.Dig(1, 2, 2);
-        EXPECT_EQ(fail->waterFails, 0);
+        EXPECT_EQ(fail->WaterFails(), 0);
         site.Dig(1, 3, 2);
         EXPECT_EQ(log.Count("Sound: WaterSpray not found!"), 1) << "the spray is asked for";
-        EXPECT_EQ(fail->waterFails, 1) << "maxY " << maxY;
+        EXPECT_EQ(fail->WaterFails(), 1) << "maxY " << maxY;
         EXPECT_TRUE(water->isPlaying());
         const engine::Vector3 at = site.Cell(1, 3, 2)->transform().position();
         EXPECT_EQ(water->transform().position(), at);

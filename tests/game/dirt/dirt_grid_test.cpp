@@ -203,7 +203,7 @@ TEST_F(DirtGridTest, ScoopingAPreplacedHeapCubeCountsItAndLeavesThePileList) {
 
 TEST_F(DirtGridTest, AJobWithoutAKindEndsOnTheFirstDropAfterEnoughDigging) {
     DirtSite site({.xCount = 2, .yCount = 1, .zCount = 1, .totalNumberOfCubes = 2});
-    auto* score = engine::SceneObject::Create("Score")->AddComponent<ScoreManager>();
+    auto* score = engine::SceneObject::Create("Score")->AddComponent<RecordingJobResult>();
     auto* effect = engine::SceneObject::Create("DirtEffect")->AddComponent<engine::ParticleSystem>();
     effect->main.duration = 0.5f;
     effect->main.loop = false;
@@ -231,7 +231,7 @@ TEST_F(DirtGridTest, AJobWithoutAKindEndsOnTheFirstDropAfterEnoughDigging) {
 
 TEST_F(DirtGridTest, WithoutAScoreManagerNoCompletionTestRuns) {
     DirtSite site({.xCount = 1, .yCount = 1, .zCount = 1, .totalNumberOfCubes = 1});
-    site.grid->isDirtDigLevel = true;
+    site.grid->levelKind = game::DirtJobKind::DigTrench;
     MakeGround("Ground", {5, -0.5f, 5}, {4, 1, 4});
     DropAt(*site.grid, 5.0f, 5.0f);
     engine::Runtime::Simulate(3.0f);
@@ -240,19 +240,20 @@ TEST_F(DirtGridTest, WithoutAScoreManagerNoCompletionTestRuns) {
 
 TEST_F(DirtGridTest, TheDigTrenchCheckCountsCubesBehindTheMachineAboveTheBed) {
     DirtSite site({.xCount = 1, .yCount = 1, .zCount = 1, .totalNumberOfCubes = 5});
-    site.grid->isDirtDigLevel = true;
-    auto* score = engine::SceneObject::Create("Score")->AddComponent<ScoreManager>();
+    site.grid->levelKind = game::DirtJobKind::DigTrench;
+    site.grid->dropZone = DigTrenchTruckBed();
+    auto* score = engine::SceneObject::Create("Score")->AddComponent<RecordingJobResult>();
     engine::LogCapture log;
     site.grid->pileList = {{0, 1.4f, -17.2f}, {0, 1.4f, -18}, {1, 1.6f, -18}, {0, 1.4f, -19}, {0, 1.25f, -18}};
-    site.grid->CheckDirtDigTrenchCorrectness();
+    site.grid->CheckJob();
     EXPECT_TRUE(log.Contains("Number of cubes in truck: 4"));
     site.grid->pileList.push_back({0, 1.4f, -16.9f});
-    site.grid->CheckDirtDigTrenchCorrectness();
+    site.grid->CheckJob();
     ASSERT_EQ(score->results.size(), 2u);
     EXPECT_FALSE(score->results[0]) << "4 of 5 is not above four fifths";
     EXPECT_FALSE(score->results[1]);
     site.grid->pileList.push_back({0, 1.4f, -17.5f});
-    site.grid->CheckDirtDigTrenchCorrectness();
+    site.grid->CheckJob();
     EXPECT_TRUE(score->results[2]);
 }
 
@@ -308,7 +309,7 @@ protected:
 
 TEST_F(DirtDevKeysTest, WAndCFinishTheJobOnlyInDeveloperMode) {
     DirtSite site({.xCount = 1, .yCount = 1, .zCount = 1, .totalNumberOfCubes = 1});
-    auto* score = engine::SceneObject::Create("Score")->AddComponent<ScoreManager>();
+    auto* score = engine::SceneObject::Create("Score")->AddComponent<RecordingJobResult>();
     Press(engine::KeyCode::W);
     Press(engine::KeyCode::C);
     EXPECT_TRUE(score->results.empty()) << "a player's keyboard is no cheat";

@@ -1,13 +1,15 @@
 #pragma once
 // A small digging site built in code for the ground's tests: one cell template per layer, the
-// pile cube, the three pools and a grid, plus recording stand-ins for the level's score and
-// failure managers and the rock counter (reached by type and method name).
+// pile cube, the three pools and a grid, plus a recording stand-in for the level's score and
+// failure managers.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/service_slot.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_filter.h"
@@ -18,38 +20,38 @@
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/dirt/original_pile.h"
 #include "game/dirt/original_pile_object_pool.h"
+#include "game/objectives/job_result.h"
 
 namespace dirt_test {
 
 constexpr float kCell = 0.3048f;
 
-class ScoreManager : public engine::Component {
-    GB_COMPONENT(ScoreManager, engine::Component)
+// Records the verdicts the job checks hand to the level: bound as the scene's rater and failer
+// in place of the score and failure managers.
+class RecordingJobResult : public engine::Component, public game::JobRater, public game::JobFailer {
+    GB_COMPONENT(RecordingJobResult, engine::Component)
 public:
     std::vector<bool> results;
-    GB_METHODS(CalculateScore)
-    void CalculateScore(bool isCorrect) { results.push_back(isCorrect); }
+    std::vector<game::FailKind> failures;
+    void Awake() override {
+        engine::ServiceSlot<game::JobRater>::Bind(this);
+        engine::ServiceSlot<game::JobFailer>::Bind(this);
+    }
+    void Rate(bool correct) override { results.push_back(correct); }
+    void Fail(game::FailKind kind) override { failures.push_back(kind); }
+    int WaterFails() const { return static_cast<int>(std::count(failures.begin(), failures.end(), game::FailKind::WaterMain)); }
 };
 
-class FailManager : public engine::Component {
-    GB_COMPONENT(FailManager, engine::Component)
-public:
-    int waterFails = 0;
-    GB_METHODS(DoWaterFailActions)
-    void DoWaterFailActions() { ++waterFails; }
-};
-
-class RockStatusChecker : public engine::Component {
-    GB_COMPONENT(RockStatusChecker, engine::Component)
-public:
-    int moved = 0;
-    int inRockTruck = 0;
-    int inDirtTruck = 0;
-    GB_METHODS(AddRocksMovedFromOriginalLocation, AddRocksInRockTruck, AddRocksInDirtTruck)
-    void AddRocksMovedFromOriginalLocation() { ++moved; }
-    void AddRocksInRockTruck() { ++inRockTruck; }
-    void AddRocksInDirtTruck() { ++inDirtTruck; }
-};
+// The drop zones the training yard's scenes give their grids: Dirt1's truck bed behind the
+// machine, Dirt2's truck bed beside the water trench.
+inline game::DropZone DigTrenchTruckBed() {
+    constexpr float far = game::DropZone::Far;
+    return {.min = {-far, 1.25f, -far}, .max = {far, far, -17.0f}};
+}
+inline game::DropZone WaterTruckBed() {
+    constexpr float far = game::DropZone::Far;
+    return {.min = {7.0f, 1.25f, 6.0f}, .max = {10.0f, far, 9.0f}, .minInclusive = true, .maxInclusive = true};
+}
 
 inline engine::SceneObject* MakeCellTemplate(const std::string& name, bool bedrock) {
     engine::SceneObject* cell = engine::CreateTemplate(name);
@@ -127,7 +129,7 @@ struct DirtSite {
         grid->yCount = o.yCount;
         grid->zCount = o.zCount;
         grid->start = &start->transform();
-        grid->isBackFillLevel = o.backFill;
+        if (o.backFill) grid->levelKind = game::DirtJobKind::BackFill;
         grid->totalNumberOfCubes = o.totalNumberOfCubes;
         grid->bucketDigandDropController = o.bucket;
         engine::Runtime::EndCreationBatch();

@@ -10,16 +10,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/bucket_rock_status_checker.h"
-#include "game/dirt/check_dirt_in_collider.h"
-#include "game/dirt/dirt_status_checker.h"
-#include "game/dirt/done_right.h"
-#include "game/dirt/game_objective_task.h"
+#include "game/objectives/bucket_rock_status_checker.h"
+#include "game/objectives/check_dirt_in_collider.h"
+#include "game/objectives/dirt_status_checker.h"
+#include "game/objectives/done_right.h"
+#include "game/objectives/game_objective_task.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/dirt/rock_dig_and_drop_controller.h"
-#include "game/dirt/rock_status_checker.h"
+#include "game/objectives/rock_status_checker.h"
 #include "game/scoring/score_manager.h"
-#include "game/scoring/task_complete_manager.h"
+#include "game/objectives/task_complete_manager.h"
 #include "game/shell/dev_mode.h"
 #include "tests/game/dirt/dirt_site.h"
 
@@ -85,14 +85,14 @@ TEST_F(ObjectivesTest, TheTruckRecountCountsFromHeight119AndSideBySide) {
     ASSERT_NE(checker->task.Get(), nullptr) << "the checker brings its own objective";
 
     grid->pileList = {{2, 1.19f, 3}, {2, 1.18f, 3}, {0, 2, 3}, {-2, 1.5f, 3}, {-2, 1.19f, 3}, {3, 4, 0}};
-    ASSERT_TRUE(dirtTruck->ReceiveMessage("CheckNumberOfCubesInTruck"));
+    dirtTruck->CheckNumberOfCubesInTruck(grid->pileList);
     EXPECT_EQ(checker->dirtCubesInDirtTruck, 2);
     EXPECT_EQ(checker->dirtCubesInRockTruck, 2);
     EXPECT_EQ(checker->DirtCubesMovedFromOriginalLocation(), 4) << "x = 0 and 1.18 count in neither truck";
 
     // Scooping cubes back out of a truck lowers the count at the next recount.
     grid->pileList.resize(1);
-    game::CheckDirtInCollider::CheckNumberOfCubesInTruck(grid->pileList);
+    dirtTruck->CheckNumberOfCubesInTruck(grid->pileList);
     EXPECT_EQ(checker->dirtCubesInDirtTruck, 1);
     EXPECT_EQ(checker->DirtCubesMovedFromOriginalLocation(), 1);
     EXPECT_FALSE(checker->task->IsComplete());
@@ -115,7 +115,7 @@ TEST_F(ObjectivesTest, ALoadedTruckEndsTheJobDuringTheRecountAndTheSortDecidesCo
     grid->pileList.push_back({-2, 1.5f, 0});
     grid->pileList.push_back({2, 1.5f, 1});  // beyond the total: the job already ended
     LogCapture log;
-    truck->CheckNumberOfCubesInTruck();
+    truck->CheckNumberOfCubesInTruck(grid->pileList);
     EXPECT_TRUE(score->scoreCalculated);
     EXPECT_TRUE(score->CorrectStar()) << "DoneRight decides, though the task reported nothing about sorting";
     EXPECT_TRUE(doneRight->dirtCorrect);
@@ -143,8 +143,7 @@ TEST_F(ObjectivesTest, DoneRightNeedsNineTenthsOfEachMaterialInItsOwnTruck) {
         rocks->rocksInRockTruck = c.rocksInRockTruck;
         auto* doneRight = SceneObject::Create("DoneRight")->AddComponent<game::DoneRight>();
         LogCapture log;
-        doneRight->CheckCorrectness();
-        EXPECT_EQ(score->CorrectStar(), c.correct) << c.dirtInDirtTruck << " " << c.rocksInRockTruck;
+        EXPECT_EQ(doneRight->CheckCorrectness(), c.correct) << c.dirtInDirtTruck << " " << c.rocksInRockTruck;
         EXPECT_TRUE(log.Contains(std::to_string(c.rocksInRockTruck) + "   10"));
     }
 }
@@ -172,7 +171,9 @@ TEST_F(ObjectivesTest, TheWaterTrenchFailsOnOneCellTooManyDugOutsideItWhateverTh
         if (outside == 2) site.Dig(1, 0, 3);
         site.grid->pileList = Cubes(12, {8, 1.5f, 7});  // every cube in the truck bed
         LogCapture log;
-        site.grid->CheckWaterTrenchCorrectness();
+        site.grid->levelKind = game::DirtJobKind::WaterTrench;
+        site.grid->dropZone = WaterTruckBed();
+        site.grid->CheckJob();
         EXPECT_TRUE(score->scoreCalculated);
         EXPECT_EQ(score->CorrectStar(), outside == 1) << outside << " cells dug outside";
         EXPECT_EQ(log.Contains("Number of cubes in truck: 12"), outside == 1) << "nothing counted when dug wrong";
@@ -189,7 +190,7 @@ TEST_F(ObjectivesTest, BackfillCountsCellsThatWereNeverDugAsFilled) {
     site.Cell(1, 1, 0)->Fill();
     site.Cell(0, 1, 1)->Fill();
     LogCapture log;
-    site.grid->CheckBackFillCorrectness();
+    site.grid->CheckJob();
     // 4 never dug + 5 refilled = 9 of 12: three quarters, not enough.
     EXPECT_TRUE(log.Contains("Number of cubes backfilled = 9"));
     EXPECT_FALSE(score->CorrectStar());
@@ -202,7 +203,7 @@ TEST_F(ObjectivesTest, BackfillCountsCellsThatWereNeverDugAsFilled) {
             again.Cell(x, 1, z)->Fill();
             if (x + z < 2) again.Cell(x, 0, z)->Fill();
         }
-    again.grid->CheckBackFillCorrectness();  // 4 + 4 + 3 = 11 of 12
+    again.grid->CheckJob();  // 4 + 4 + 3 = 11 of 12
     EXPECT_TRUE(score->CorrectStar());
 }
 
@@ -217,14 +218,14 @@ TEST_F(ObjectivesTest, RocksCompleteOnlyOnALandingWithBothBucketsEmpty) {
     Runtime::Step(kFrame);
     EXPECT_FALSE(game::RockStatusChecker::isComplete);
 
-    rocks->ReceiveMessage("AddRocksMovedFromOriginalLocation");
+    rocks->AddRocksMovedFromOriginalLocation();
     rockBucket->currentFill = 1;  // the last rock is still in the bucket
-    rocks->ReceiveMessage("AddRocksMovedFromOriginalLocation");
+    rocks->AddRocksMovedFromOriginalLocation();
     EXPECT_FALSE(rocks->task->IsComplete());
     EXPECT_FALSE(score->scoreCalculated);
     rockBucket->currentFill = 0;
     LogCapture log;
-    rocks->ReceiveMessage("AddRocksMovedFromOriginalLocation");
+    rocks->AddRocksMovedFromOriginalLocation();
     EXPECT_TRUE(rocks->task->IsComplete());
     EXPECT_TRUE(game::RockStatusChecker::isComplete);
     EXPECT_TRUE(log.Contains("Rocks Complete"));
@@ -241,7 +242,7 @@ TEST_F(ObjectivesTest, EveryTargetBucketMustBeFilledBeforeTheJobEnds) {
     right->targetRocks = 1;
     Runtime::Step(kFrame);
     LogCapture log;
-    right->ReceiveMessage("AddRocksInBucket");
+    right->AddRocksInBucket();
     EXPECT_TRUE(log.Contains("Bucket Rocks Complete: Right"));
     left->AddRocksInBucket();
     EXPECT_FALSE(score->scoreCalculated);

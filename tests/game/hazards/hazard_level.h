@@ -1,7 +1,7 @@
 #pragma once
 // The site hazards' test level, built in code: real trigger volumes, a kinematic "machine"
 // whose parts are tagged like the excavator's, a score manager, an audio manager whose clips are
-// short tones, and the guide character stood in for by a component of the same type name.
+// short tones, and a recording guide character bound as the level's guide.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -17,27 +17,30 @@
 #include "engine/audio/sound_recipe.h"
 #include "engine/audio/sound_synthesizer.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/service_slot.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/hazards/car.h"
 #include "game/shell/audio_manager.h"
+#include "game/shell/guide.h"
 #include "tests/game/scoring/level_fixture.h"
 
 namespace hazards_test {
 
 using scoring_test::kFrame;
 
-// The guide character as the hazards reach it: by type, method and field name.
-class VelkaButtonController : public engine::Component {
-    GB_COMPONENT(VelkaButtonController, engine::Component)
+// The guide character as the hazards reach it: counts its exclamations; isRunning stands for a
+// bubble on screen.
+class RecordingGuide : public engine::Component, public game::Guide {
+    GB_COMPONENT(RecordingGuide, engine::Component)
 public:
     bool isRunning = false;
     int exclamations = 0;
-    GB_FIELDS(isRunning)
-    GB_METHODS(ShowExclamation)
-    void ShowExclamation() { ++exclamations; }
+    void Awake() override { engine::ServiceSlot<game::Guide>::Bind(this); }
+    void ShowExclamation() override { ++exclamations; }
+    bool IsRunning() const override { return isRunning; }
 };
 
 inline const std::vector<std::string> kSounds = {"TreeHit",     "WorkerHit",     "Swing1",       "Swing2",
@@ -86,7 +89,7 @@ protected:
         auto* audio = engine::SceneObject::Create("AudioManager")->AddComponent<game::AudioManager>();
         for (const std::string& name : kSounds) audio->sounds.push_back({.name = name, .clip = name});
         score = MakeLevel();
-        guide = engine::SceneObject::Create("Guide")->AddComponent<VelkaButtonController>();
+        guide = engine::SceneObject::Create("Guide")->AddComponent<RecordingGuide>();
         machine = engine::SceneObject::Create("Machine");
         machine->transform().SetPosition(kParked);
         machine->AddComponent<engine::Rigidbody>()->Apply({.useGravity = false, .isKinematic = true});
@@ -151,7 +154,7 @@ protected:
     static constexpr engine::Vector3 kParked{0, 0, -50};
     engine::RecordingAudioDevice* device = nullptr;
     game::ScoreManager* score = nullptr;
-    VelkaButtonController* guide = nullptr;
+    RecordingGuide* guide = nullptr;
     engine::SceneObject* machine = nullptr;
     engine::SceneObject* bucket = nullptr;
     engine::SceneObject* stick = nullptr;

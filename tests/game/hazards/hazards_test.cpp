@@ -15,7 +15,7 @@
 #include "game/hazards/swing_hit_controller.h"
 #include "game/hazards/tree_hit_controller.h"
 #include "game/hazards/worker_hit_controller.h"
-#include "game/scoring/foundation_bounds_collider.h"
+#include "game/excavator/foundation_bounds_collider.h"
 #include "tests/game/hazards/hazard_level.h"
 
 namespace hazards_test {

@@ -13,12 +13,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/tween_alpha.h"
 #include "engine/ui/tween_position.h"
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
 #include "game/scoring/level_complete_animator.h"
-#include "game/scoring/objective_task.h"
+#include "game/objectives/objective_task.h"
 #include "game/scoring/reputation_controller.h"
+#include "game/objectives/done_right.h"
 #include "game/scoring/score_manager.h"
-#include "game/scoring/task_complete_manager.h"
+#include "game/objectives/task_complete_manager.h"
 #include "game/shell/data_controller.h"
 #include "game/shell/level_data.h"
 #include "game/shell/scene_changer.h"
@@ -155,16 +156,13 @@ TEST_F(ScoreTest, BonusLevelsStoreOneStarForAllThreeAndTutorialsAlwaysOne) {
     }
 }
 
-class AlwaysRight : public Component {
-    GB_COMPONENT(AlwaysRight, Component)
-public:
-    GB_METHODS(CheckCorrectness)
-    void CheckCorrectness() { ScoreManager::instance()->SetCorrectStar(true); }
-};
-
 TEST_F(ScoreTest, ACorrectnessCheckerDecidesTheStarWhateverIsReported) {
     ScoreManager* score = MakeLevel();
-    score->doneRight = score->sceneObject().AddComponent<AlwaysRight>();
+    // With nothing to check, the truck-sorting check finds the job done right.
+    auto* doneRight = score->sceneObject().AddComponent<game::DoneRight>();
+    doneRight->checkDirt = false;
+    doneRight->checkRocks = false;
+    score->doneRight = doneRight;
     Runtime::Step(scoring_test::kFrame);
     score->CalculateScore(false);
     EXPECT_TRUE(score->CorrectStar());

@@ -7,7 +7,7 @@
 namespace game {
 
 // Ends a job made of objectives (dirt loaded, rocks moved, buckets filled) once every one of
-// them is complete: CalculateScore(true) on the score manager. One per scene.
+// them is complete: the job is rated as done right. One per scene.
 class TaskCompleteManager : public engine::Component {
     GB_COMPONENT(TaskCompleteManager, engine::Component)
 public:

@@ -1,4 +1,4 @@
-#include "game/scoring/foundation_bounds_collider.h"
+#include "game/excavator/foundation_bounds_collider.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/physics/collider.h"

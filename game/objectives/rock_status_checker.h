@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/dirt/game_objective_task.h"
+#include "game/objectives/game_objective_task.h"
 
 namespace game {
 
@@ -20,12 +20,11 @@ public:
     int rocksInRockTruck = 0;
     int rocksInDirtTruck = 0;
     GB_FIELDS(totalNumberOfRocks)
-    GB_METHODS(AddRocksMovedFromOriginalLocation, AddRocksInRockTruck, AddRocksInDirtTruck)
 
     int RocksMovedFromOriginalLocation() const { return rocksMovedFromOriginalLocation; }
     void SetRocksMovedFromOriginalLocation(int value);
 
-    // The counts a landed rock raises (sent by the rocks by name).
+    // The counts a landed rock raises.
     void AddRocksMovedFromOriginalLocation() { SetRocksMovedFromOriginalLocation(rocksMovedFromOriginalLocation + 1); }
     void AddRocksInRockTruck() { ++rocksInRockTruck; }
     void AddRocksInDirtTruck() { ++rocksInDirtTruck; }

@@ -1,4 +1,4 @@
-#include "game/dirt/bucket_rock_status_checker.h"
+#include "game/objectives/bucket_rock_status_checker.h"
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"

@@ -1,4 +1,4 @@
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,15 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/service_slot.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "game/scoring/foundation_bounds_collider.h"
+#include "game/excavator/foundation_bounds_collider.h"
+#include "game/excavator/machine_rig.h"
 #include "game/scoring/score_manager.h"
 #include "game/shell/audio_manager.h"
+#include "game/shell/guide.h"
 
 using namespace engine;
 using game::BoundsCollider;
@@ -25,22 +28,22 @@ using game::FoundationBoundsCollider;
 
 namespace {
 
-// Stand-ins with the names the volumes reach the rig and the guide by: the rig's "Shake" and
-// the guide's "ShowExclamation".
-class ExcavatorAnimatorController : public Component {
-    GB_COMPONENT(ExcavatorAnimatorController, Component)
+// Recording stand-ins for the machine's rig and the level's guide, bound as the scene's own.
+class RecordingRig : public Component, public game::MachineRig {
+    GB_COMPONENT(RecordingRig, Component)
 public:
     int shakes = 0;
-    GB_METHODS(Shake)
-    void Shake() { ++shakes; }
+    void Awake() override { ServiceSlot<game::MachineRig>::Bind(this); }
+    void Shake() override { ++shakes; }
 };
 
-class VelkaButtonController : public Component {
-    GB_COMPONENT(VelkaButtonController, Component)
+class RecordingGuide : public Component, public game::Guide {
+    GB_COMPONENT(RecordingGuide, Component)
 public:
     int exclamations = 0;
-    GB_METHODS(ShowExclamation)
-    void ShowExclamation() { ++exclamations; }
+    void Awake() override { ServiceSlot<game::Guide>::Bind(this); }
+    void ShowExclamation() override { ++exclamations; }
+    bool IsRunning() const override { return false; }
 };
 
 class BoundsColliderTest : public ::testing::Test {
@@ -148,9 +151,9 @@ TEST_F(BoundsColliderTest, EachEntryOfADamageableObjectIsOneHitHoweverLongItStay
     auto* sparks = sparksObject->AddComponent<ParticleSystem>();
     sparks->Stop();
     volume->damage = sparks;
-    auto* rig = SceneObject::Create("Excavator")->AddComponent<ExcavatorAnimatorController>();
+    auto* rig = SceneObject::Create("Excavator")->AddComponent<RecordingRig>();
     auto* score = SceneObject::Create("Score")->AddComponent<game::ScoreManager>();
-    auto* guide = SceneObject::Create("Guide")->AddComponent<VelkaButtonController>();
+    auto* guide = SceneObject::Create("Guide")->AddComponent<RecordingGuide>();
 
     Collider* beam = MakeObstacle("Beam", "Beam", {10, 0, 0});
     Runtime::RunFrames(2);
@@ -174,8 +177,8 @@ TEST_F(BoundsColliderTest, EachEntryOfADamageableObjectIsOneHitHoweverLongItStay
 TEST_F(BoundsColliderTest, WithoutAScoreManagerAHitStillShakesButCountsNoDamage) {
     BoundsCollider* volume = MakeVolume({0, 0, 0}, {2, 2, 2});
     volume->damageableTags = {"Barrel"};
-    auto* rig = SceneObject::Create("Excavator")->AddComponent<ExcavatorAnimatorController>();
-    auto* guide = SceneObject::Create("Guide")->AddComponent<VelkaButtonController>();
+    auto* rig = SceneObject::Create("Excavator")->AddComponent<RecordingRig>();
+    auto* guide = SceneObject::Create("Guide")->AddComponent<RecordingGuide>();
     Collider* barrel = MakeObstacle("Barrel", "Barrel", {0, 0, 0});
     volume->OnTriggerEnter(*barrel);
     EXPECT_EQ(rig->shakes, 1);

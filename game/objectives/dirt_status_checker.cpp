@@ -1,10 +1,10 @@
-#include "game/dirt/dirt_status_checker.h"
+#include "game/objectives/dirt_status_checker.h"
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/single_instance.h"
 #include "engine/input/input.h"
-#include "game/scoring/score_manager.h"
+#include "game/objectives/job_result.h"
 #include "game/shell/dev_mode.h"
 
 namespace game {
@@ -28,7 +28,7 @@ void DirtStatusChecker::SetDirtCubesMovedFromOriginalLocation(int value) {
 
 void DirtStatusChecker::Update() {
     if (!DevMode::enabled || !engine::Input::GetKeyDown(engine::KeyCode::W)) return;
-    if (ScoreManager* score = ScoreManager::instance()) score->CalculateScore(true);
+    job::Rate(true);
 }
 
 }  // namespace game

@@ -1,10 +1,10 @@
-#include "game/scoring/task_complete_manager.h"
+#include "game/objectives/task_complete_manager.h"
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "game/scoring/objective_task.h"
-#include "game/scoring/score_manager.h"
+#include "game/objectives/objective_task.h"
+#include "game/objectives/job_result.h"
 
 namespace game {
 
@@ -44,7 +44,7 @@ void TaskCompleteManager::CheckTaskCompleteness() {
         auto* task = dynamic_cast<ObjectiveTask*>(handle.Get());
         if (task && !task->IsComplete()) return;
     }
-    if (ScoreManager* score = ScoreManager::instance()) score->CalculateScore(true);
+    job::Rate(true);
 }
 
 }  // namespace game

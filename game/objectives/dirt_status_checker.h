@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/dirt/game_objective_task.h"
+#include "game/objectives/game_objective_task.h"
 
 namespace game {
 

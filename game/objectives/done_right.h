@@ -5,7 +5,7 @@ namespace game {
 
 // The correctness star of a truck-sorting job: at least nine tenths of the dirt in the dirt
 // truck and of the rocks in the rock truck. The score manager asks it instead of taking the
-// correctness it is told.
+// correctness the job's check reports.
 class DoneRight : public engine::Component {
     GB_COMPONENT(DoneRight, engine::Component)
 public:
@@ -14,10 +14,9 @@ public:
     bool dirtCorrect = false;
     bool rockCorrect = false;
     GB_FIELDS(checkDirt, checkRocks, dirtCorrect, rockCorrect)
-    GB_METHODS(CheckCorrectness)
 
-    // Works out both shares and sets the score manager's CorrectStar.
-    void CheckCorrectness();
+    // Works out both shares; true when both are right, which is the job's correctness star.
+    bool CheckCorrectness();
 };
 
 }  // namespace game

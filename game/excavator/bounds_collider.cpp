@@ -1,46 +1,17 @@
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "game/excavator/machine_rig.h"
 #include "game/scoring/score_manager.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {
 
 GB_REGISTER_COMPONENT(BoundsCollider);
-
-namespace {
-
-// The rig and the guide character live in subsystems built on this one, so a hit reaches them
-// by the names their classes and methods carry: the rig's "Shake" and the guide's
-// "ShowExclamation".
-engine::Component* FindComponentNamed(std::initializer_list<std::string_view> typeNames) {
-    for (std::string_view wanted : typeNames)
-        for (engine::Component* c : engine::FindObjectsOfType<engine::Component>())
-            if (c->TypeName() == wanted) return c;
-    return nullptr;
-}
-
-void ShakeRig() {
-    if (engine::Component* rig = FindComponentNamed({"ExcavatorAnimatorController", "HoeRamExcavatorAnimatorController",
-                                                     "AlternateExcavatorAnimatorController"}))
-        rig->ReceiveMessage("Shake");
-}
-
-// A scene without a score manager takes no damage.
-void CountDamage() {
-    ScoreManager* score = ScoreManager::instance();
-    if (!score) return;
-    if (engine::Component* guide = FindComponentNamed({"VelkaButtonController"}))
-        guide->ReceiveMessage("ShowExclamation");
-    score->damagePoints += 1.0f;
-}
-
-}  // namespace
 
 bool BoundsCollider::CanMove() {
     for (size_t i = currentHits.size(); i-- > 0;)
@@ -65,8 +36,8 @@ void BoundsCollider::OnTriggerEnter(engine::Collider& other) {
 
     if (engine::ParticleSystem* sparks = damage.Get()) sparks->Play();
     if (AudioManager* audio = AudioManager::instance()) audio->Play("Damage Metal");
-    ShakeRig();
-    CountDamage();
+    if (MachineRig* rig = MachineRig::Current()) rig->Shake();
+    ScoreManager::CountDamage(1.0f, false);
 }
 
 void BoundsCollider::OnTriggerExit(engine::Collider& other) { RemoveColliderFromList(other); }

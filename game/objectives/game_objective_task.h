@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/component.h"
-#include "game/scoring/objective_task.h"
+#include "game/objectives/objective_task.h"
 
 namespace game {
 

@@ -1,11 +1,10 @@
-#include "game/dirt/rock_status_checker.h"
+#include "game/objectives/rock_status_checker.h"
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/single_instance.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/rock_dig_and_drop_controller.h"
+#include "game/objectives/load_carrier.h"
 
 namespace game {
 
@@ -21,14 +20,19 @@ void RockStatusChecker::Awake() {
 }
 
 bool RockStatusChecker::BucketsEmpty() {
-    const auto* dirtBucket = engine::FindObjectOfType<BucketDigAndDropController>();
-    const auto* rockBucket = RockDigAndDropController::instance();
+    // The first active bucket of each kind, as the machine carries one of each.
+    const LoadCarrier* dirtBucket = nullptr;
+    const LoadCarrier* rockBucket = nullptr;
+    for (const LoadCarrier* bucket : engine::FindObjectsOfType<LoadCarrier>()) {
+        const LoadCarrier*& slot = bucket->CarriedKind() == LoadKind::Dirt ? dirtBucket : rockBucket;
+        if (!slot) slot = bucket;
+    }
     if ((!dirtBucket || !rockBucket) && !warnedMissingBucket) {
         engine::Log::Warning(
             "RockStatusChecker: the scene lacks the dirt or the rock bucket; a missing one counts as empty");
         warnedMissingBucket = true;
     }
-    return (!dirtBucket || dirtBucket->IsEmpty()) && (!rockBucket || rockBucket->currentFill <= 0);
+    return (!dirtBucket || !dirtBucket->IsCarrying()) && (!rockBucket || !rockBucket->IsCarrying());
 }
 
 void RockStatusChecker::SetRocksMovedFromOriginalLocation(int value) {

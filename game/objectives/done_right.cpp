@@ -1,13 +1,12 @@
-#include "game/dirt/done_right.h"
+#include "game/objectives/done_right.h"
 
 #include <cstdio>
 #include <string>
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
-#include "game/dirt/dirt_status_checker.h"
-#include "game/dirt/rock_status_checker.h"
-#include "game/scoring/score_manager.h"
+#include "game/objectives/dirt_status_checker.h"
+#include "game/objectives/rock_status_checker.h"
 
 namespace game {
 
@@ -21,7 +20,7 @@ std::string Number(float value) {
 }
 }  // namespace
 
-void DoneRight::CheckCorrectness() {
+bool DoneRight::CheckCorrectness() {
     float dirtShare = 1.0f;
     if (checkDirt) {
         if (const DirtStatusChecker* dirt = DirtStatusChecker::instance()) {
@@ -50,7 +49,7 @@ void DoneRight::CheckCorrectness() {
     }
     engine::Log::Info("DirtPercent: " + Number(dirtShare));
     engine::Log::Info("RockPercent: " + Number(rockShare));
-    if (ScoreManager* score = ScoreManager::instance()) score->SetCorrectStar(dirtCorrect && rockCorrect);
+    return dirtCorrect && rockCorrect;
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/scoring/bounds_collider.h"
+#include "game/excavator/bounds_collider.h"
 
 namespace game {
 

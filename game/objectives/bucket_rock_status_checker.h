@@ -3,7 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/dirt/game_objective_task.h"
+#include "game/objectives/game_objective_task.h"
 
 namespace game {
 
@@ -15,11 +15,10 @@ public:
     std::string bucketID;
     int targetRocks = 0;
     GB_FIELDS(bucketID, targetRocks)
-    GB_METHODS(AddRocksInBucket)
 
     int RocksInBucket() const { return rocksInBucket; }
     void SetRocksInBucket(int value);
-    // A rock landed in this bucket (sent by the rock by name).
+    // A rock landed in this bucket.
     void AddRocksInBucket() { SetRocksInBucket(rocksInBucket + 1); }
 
     void Awake() override;

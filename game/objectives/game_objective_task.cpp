@@ -1,7 +1,7 @@
-#include "game/dirt/game_objective_task.h"
+#include "game/objectives/game_objective_task.h"
 
 #include "engine/core/component_registry.h"
-#include "game/scoring/task_complete_manager.h"
+#include "game/objectives/task_complete_manager.h"
 
 namespace game {
 
