@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-struct LevelData {
+struct ProgressRecord {
     bool isLocked = false;
     std::string levelName;
     int numberOfStars = 0;
@@ -19,8 +19,8 @@ struct LevelData {
     GB_RECORD(isLocked, levelName, numberOfStars, playedOnce)
 };
 
-struct Levels {
-    std::vector<LevelData> levels;
+struct ProgressFile {
+    std::vector<ProgressRecord> levels;
     GB_RECORD(levels)
 };
 
@@ -44,8 +44,8 @@ struct Mixed {
     GB_RECORD(zeta, scheme, offset, tint, alpha, header, points)
 };
 
-Levels TwoLevels() {
-    Levels l;
+ProgressFile TwoLevels() {
+    ProgressFile l;
     l.levels.push_back({false, "Balloons", 0, false});
     l.levels.push_back({true, "Park1", 3, true});
     return l;
@@ -75,7 +75,7 @@ TEST_F(JsonUtilityTest, PrettyFormIsIndentedInDeclarationOrder) {
         "    ]\n"
         "}";
     EXPECT_EQ(JsonUtility::ToJson(TwoLevels(), true), expected);
-    EXPECT_EQ(JsonUtility::ToJson(Levels{}, true), "{\n    \"levels\": []\n}");
+    EXPECT_EQ(JsonUtility::ToJson(ProgressFile{}, true), "{\n    \"levels\": []\n}");
 }
 
 TEST_F(JsonUtilityTest, CompactFormAndRoundTrip) {
@@ -101,7 +101,7 @@ TEST_F(JsonUtilityTest, CompactFormAndRoundTrip) {
     EXPECT_EQ(back->points[0], (Vector2{0.25f, -1}));
     EXPECT_EQ(JsonUtility::ToJson(*back), text);
 
-    auto levels = JsonUtility::FromJson<Levels>(JsonUtility::ToJson(TwoLevels(), true));
+    auto levels = JsonUtility::FromJson<ProgressFile>(JsonUtility::ToJson(TwoLevels(), true));
     ASSERT_TRUE(levels);
     ASSERT_EQ(levels->levels.size(), 2u);
     EXPECT_EQ(levels->levels[1].levelName, "Park1");
@@ -117,7 +117,7 @@ TEST_F(JsonUtilityTest, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
     EXPECT_EQ(m->offset, (Vector3{4, 5, 6}));
     EXPECT_EQ(m->tint, (Color{1, 0.5f, 0, 1}));
 
-    auto level = JsonUtility::FromJson<LevelData>(R"({"levelName": null, "numberOfStars": 2.0})");
+    auto level = JsonUtility::FromJson<ProgressRecord>(R"({"levelName": null, "numberOfStars": 2.0})");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->levelName, "");
     EXPECT_EQ(level->numberOfStars, 2);
@@ -139,7 +139,7 @@ TEST_F(JsonUtilityTest, BadInputFailsWithAReasonAndNeverThrows) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(JsonUtility::FromJson<Levels>(c.text, &error)) << c.text;
+        EXPECT_FALSE(JsonUtility::FromJson<ProgressFile>(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
     }
     std::string error;
@@ -148,12 +148,12 @@ TEST_F(JsonUtilityTest, BadInputFailsWithAReasonAndNeverThrows) {
 
     // Without a place for the message it goes to the log.
     LogCapture log;
-    EXPECT_FALSE(JsonUtility::FromJson<Levels>("{oops"));
+    EXPECT_FALSE(JsonUtility::FromJson<ProgressFile>("{oops"));
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
 }
 
 TEST_F(JsonUtilityTest, OverwriteChangesOnlyGivenMembersAndNothingOnFailure) {
-    LevelData level{true, "Dirt1", 2, true};
+    ProgressRecord level{true, "Dirt1", 2, true};
     EXPECT_TRUE(JsonUtility::FromJsonOverwrite(R"({"numberOfStars": 3})", level));
     EXPECT_EQ(level.numberOfStars, 3);
     EXPECT_EQ(level.levelName, "Dirt1");
@@ -166,7 +166,7 @@ TEST_F(JsonUtilityTest, OverwriteChangesOnlyGivenMembersAndNothingOnFailure) {
 }
 
 TEST_F(JsonUtilityTest, InvalidUtf8IsReplacedNotThrown) {
-    LevelData level;
+    ProgressRecord level;
     level.levelName = "bad \xff byte";
     const std::string text = JsonUtility::ToJson(level);
     EXPECT_NE(text.find("bad \xEF\xBF\xBD byte"), std::string::npos);
