@@ -226,46 +226,29 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
     co_await engine::Seconds(effectSeconds);
     numberOfCubesInPile = static_cast<int>(pileList.size());
 
+    // A backfill lets the drop's cubes settle before it looks.
+    if (levelKind == DirtJobKind::BackFill) co_await engine::Seconds(2.0);
+    // The tutorial looks at every drop until a load lands in its zone; the others rate once.
+    const bool ratesOnce = levelKind != DirtJobKind::Tutorial;
+    if (!JobLooksDone() || (ratesOnce && scoreCalculated) || !job::HasRater()) co_return;
+    co_await engine::Seconds(levelKind == DirtJobKind::WaterTrench ? 2.0 : 1.0);
+    CheckJob();
+    if (ratesOnce) scoreCalculated = true;
+}
+
+bool GenerateDirtGrid::JobLooksDone() const {
     switch (levelKind) {
-        case DirtJobKind::MoveDirt:
+        case DirtJobKind::General: return numberOfCubesDestroyed >= totalNumberOfCubes;
         case DirtJobKind::DigTrench:
-            if (numberOfCubesInPile >= totalNumberOfCubes && !scoreCalculated && job::HasRater()) {
-                co_await engine::Seconds(1.0);
-                CheckJob();
-                scoreCalculated = true;
-            }
-            break;
-        case DirtJobKind::Tutorial:
-            if (numberOfCubesInPile >= 1 && job::HasRater()) {
-                co_await engine::Seconds(1.0);
-                CheckJob();
-            }
-            break;
+        case DirtJobKind::MoveDirt: return numberOfCubesInPile >= totalNumberOfCubes;
+        case DirtJobKind::Tutorial: return numberOfCubesInPile >= 1;
         case DirtJobKind::WaterTrench: {
-            SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
-            if (rules && rules->correctDug >= rules->totalCorrectDug && !scoreCalculated && job::HasRater()) {
-                co_await engine::Seconds(2.0);
-                CheckJob();
-                scoreCalculated = true;
-            }
-            break;
+            const SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
+            return rules && rules->correctDug >= rules->totalCorrectDug;
         }
-        case DirtJobKind::BackFill:
-            co_await engine::Seconds(2.0);
-            if (originalPilesDestroyed >= totalNumberOfCubes && !scoreCalculated && job::HasRater()) {
-                co_await engine::Seconds(1.0);
-                CheckJob();
-                scoreCalculated = true;
-            }
-            break;
-        case DirtJobKind::General:
-            if (numberOfCubesDestroyed >= totalNumberOfCubes && !scoreCalculated && job::HasRater()) {
-                co_await engine::Seconds(1.0);
-                CheckCorrectness();
-                scoreCalculated = true;
-            }
-            break;
+        case DirtJobKind::BackFill: return originalPilesDestroyed >= totalNumberOfCubes;
     }
+    return false;
 }
 
 int GenerateDirtGrid::UndugCells() const {

@@ -106,6 +106,8 @@ public:
 
     // The job checks: each hands one "correct" flag to the level's rater. CheckCorrectness is
     // the general job's (also the development key C); CheckJob runs the check of levelKind.
+    // After each drop, once the job's completion test passes, CheckJob runs 1 s later (2 s for
+    // the water trench; a backfill first waits 2 s for its cubes to settle).
     void CheckCorrectness();
     void CheckJob();
 
@@ -119,6 +121,8 @@ private:
     // Checks the job of the given kind and rates it; false for a tutorial with no load in its zone.
     bool CheckAs(DirtJobKind kind);
     int UndugCells() const;
+    // The job's completion test, run after each drop: enough dug, loaded or moved back.
+    bool JobLooksDone() const;
     void RecountTrucks();
     void OnDrop(const DropEventArgs& e);
 
