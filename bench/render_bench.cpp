@@ -25,7 +25,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/ui_mesh_builder.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/core/ui_draw_list.h"
 
 using namespace engine;
 

@@ -103,7 +103,8 @@ public:
 
     void OnEnable() override;
 
-    // What is playing and how the clips are bound to this model; private to animator.cpp.
+    // What is playing and how the clips are bound to this model; private to engine/anim
+    // (animator_playback.h).
     struct Playback;
 
 private:

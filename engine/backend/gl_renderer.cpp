@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/backend/gl_program.h"
+#include "engine/backend/shaders/shader_sources.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_frame.h"
@@ -43,194 +44,6 @@ enum Feature : int {
     kPoints = 16,
     kTwoSided = 32,
 };
-
-// Per vertex: the surface colour times the ambient light (vBase, alpha in w) and times the
-// sun (vSun), and the fog's view depth (vSun.w). Faces are flat or smooth and the sun is far,
-// so per pixel only the shadow, a texture and point lights remain.
-const char* kSurfaceVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 aModel;
-uniform mat4 uViewProjection;
-uniform mat4 uShadowMatrix;
-uniform vec4 uUvScaleOffset;
-uniform float uNormalBias;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform vec3 uCameraForward;
-out vec4 vBase;
-out vec4 vSun;
-#ifdef TEXTURE
-out vec2 vUv;
-#endif
-#ifdef SHADOWS
-out vec3 vShadow;
-#endif
-#ifdef POINTS
-out vec3 vWorld;
-out vec3 vNormal;
-#endif
-void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    vec4 surface = uColor * aColor;
-#ifdef LIT
-    vec3 n = normalize(mat3(aModel) * aNormal);
-#ifdef TWO_SIDED
-    // Either side may face the sun; the lit side is the one it shines on.
-    float sun = abs(dot(n, uToSun));
-#else
-    float sun = max(dot(n, uToSun), 0.0);
-#endif
-    vBase = vec4(surface.rgb * (uAmbient * (0.85 + 0.15 * n.y)), surface.a);
-    vSun.rgb = surface.rgb * uSunColor * sun;
-#else
-    vBase = surface;
-    vSun.rgb = vec3(0.0);
-#endif
-#ifndef TEXTURE
-    vBase.rgb += uEmission;
-#endif
-    // Fog by depth along the view: an affine function of the position, so it interpolates exactly.
-    vSun.w = dot(world.xyz - uCameraPosition, uCameraForward);
-#ifdef TEXTURE
-    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
-#endif
-#ifdef SHADOWS
-    // The shadow matrix maps straight into the map's 0..1 texture space (an orthographic
-    // projection needs no divide); the push along the normal keeps lit faces off their own shadow.
-    vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz;
-#endif
-#ifdef POINTS
-    vWorld = world.xyz;
-    vNormal = n;
-#endif
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kSurfaceFragment = R"(
-in vec4 vBase;
-in vec4 vSun;
-#ifdef TEXTURE
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec3 uEmission;
-#endif
-#ifdef SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;
-#endif
-#ifdef FOG
-uniform vec2 uFog;  // start, 1 / (end - start)
-uniform vec3 uFogColor;
-#endif
-#ifdef POINTS
-in vec3 vWorld;
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[4];
-uniform vec4 uPointColor[4];
-uniform vec4 uPointDirectionCos[4];
-#endif
-out vec4 fragColor;
-void main() {
-    vec3 sun = vSun.rgb;
-#ifdef SHADOWS
-    sun *= 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))));
-#endif
-    vec4 color = vec4(vBase.rgb + sun, vBase.a);
-#ifdef POINTS
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 points = vec3(0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 toLight = uPointPositionRange[i].xyz - vWorld;
-        float dist = length(toLight);
-        vec3 l = toLight / max(dist, 1e-4);
-        float fall = clamp(1.0 - dist / uPointPositionRange[i].w, 0.0, 1.0);
-        float cone = 1.0;
-        if (uPointDirectionCos[i].w > -1.0) {
-            float c = dot(-l, uPointDirectionCos[i].xyz);
-            cone = smoothstep(uPointDirectionCos[i].w, mix(uPointDirectionCos[i].w, 1.0, 0.15), c);
-        }
-        points += uPointColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
-    }
-    color.rgb += uColor.rgb * points;
-#endif
-#ifdef TEXTURE
-    color *= texture(uTexture, vUv);
-    color.rgb += uEmission;
-#endif
-#ifdef FOG
-    color.rgb = mix(color.rgb, uFogColor, clamp((vSun.w - uFog.x) * uFog.y, 0.0, 1.0));
-#endif
-    fragColor = color;
-}
-)";
-
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in mat4 aModel;
-uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0); }
-)";
-
-const char* kDepthFragment = R"(#version 330 core
-void main() {}
-)";
-
-// A grid over the screen; each vertex takes the gradient colour of its view direction.
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-out vec3 vColor;
-void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(aPosition, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
-    float y = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w).y;
-    vColor = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
-    gl_Position = vec4(aPosition, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kParticleFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() { fragColor = vColor * uColor * texture(uTexture, vUv); }
-)";
 
 struct MeshVertex {
     float position[3];
@@ -328,8 +141,9 @@ struct GlRenderer::Impl {
 };
 
 bool GlRenderer::Impl::Init() {
-    if (!depth.Build("depth", kDepthVertex, kDepthFragment) || !sky.Build("sky", kSkyVertex, kSkyFragment) ||
-        !particle.Build("particle", kParticleVertex, kParticleFragment))
+    if (!depth.Build("depth", shaders::kShadowVertex, shaders::kShadowFragment) ||
+        !sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+        !particle.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment))
         return false;
     // The variants the game's scenes commonly need, so a first frame does not stall on compiles.
     for (int features : {kLit | kShadows | kFog, kLit | kFog, int{kFog}, kLit | kShadows, int{kLit}})
@@ -570,7 +384,7 @@ GlRenderer::Impl::Surface* GlRenderer::Impl::SurfaceFor(int features) {
     if (features & kFog) defines += "#define FOG\n";
     if (features & kPoints) defines += "#define POINTS\n";
     if (features & kTwoSided) defines += "#define TWO_SIDED\n";
-    if (!s->program.Build("surface", defines + kSurfaceVertex, defines + kSurfaceFragment)) {
+    if (!s->program.Build("surface", defines + shaders::kSurfaceVertex, defines + shaders::kSurfaceFragment)) {
         brokenSurfaces.insert(features);
         return nullptr;
     }

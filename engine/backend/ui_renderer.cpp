@@ -4,53 +4,12 @@
 
 #include "engine/backend/gl_program.h"
 #include "engine/backend/gl_renderer.h"
+#include "engine/backend/shaders/shader_sources.h"
 #include "engine/render/ui_mesh_builder.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/core/ui_draw_list.h"
 
 namespace engine::backend {
-namespace {
-
-const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Separate programs rather than one with a branch: a software rasteriser would run every side.
-const char* kCoverageFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
-)";
-
-// Runs at full coverage: no atlas read.
-const char* kSolidFragment = R"(#version 330 core
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
-const char* kTextureFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTexture, vUv); }
-)";
-
-}  // namespace
-
 struct UiRenderer::Impl {
     GlRenderer* textures = nullptr;
     GlProgram coverage, solid, textured;
@@ -80,9 +39,10 @@ UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::Init(GlRenderer& textures) {
     impl->textures = &textures;
-    if (!impl->coverage.Build("ui coverage", kUiVertex, kCoverageFragment) ||
-        !impl->solid.Build("ui solid", kUiVertex, kSolidFragment) ||
-        !impl->textured.Build("ui texture", kUiVertex, kTextureFragment))
+    // Separate programs rather than one with a branch: a software rasteriser would run every side.
+    if (!impl->coverage.Build("ui coverage", shaders::kUiVertex, shaders::kUiCoverageFragment) ||
+        !impl->solid.Build("ui solid", shaders::kUiVertex, shaders::kUiSolidFragment) ||
+        !impl->textured.Build("ui texture", shaders::kUiVertex, shaders::kUiTextureFragment))
         return false;
     glGenVertexArrays(1, &impl->vao);
     glGenBuffers(1, &impl->vbo);

@@ -1,7 +1,7 @@
 #pragma once
 // The physics world behind the components: a record per enabled collider and body, the step,
 // the queries. Internal to engine/physics; the Bullet side of each record (its Native part)
-// is defined in physics_world.cpp only.
+// is defined in physics_world_native.h, which only engine/physics .cpp files include.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ui/sprite_shape.h"
+#include "engine/ui/sprites/sprite_shape.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/render/sprite_rasterizer.h"
-#include "engine/ui/sprite_registry.h"
+#include "engine/ui/sprites/sprite_registry.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
-#include "engine/ui/i_sprite_renderer.h"
+#include "engine/ui/sprites/i_sprite_renderer.h"
 
 namespace engine {
 

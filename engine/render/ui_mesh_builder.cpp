@@ -14,11 +14,11 @@
 #include "engine/math/mathf.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite_rasterizer.h"
-#include "engine/ui/image.h"
-#include "engine/ui/raw_image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/sprite_registry.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/raw_image.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/sprites/sprite_registry.h"
+#include "engine/ui/widgets/text.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 
 #include "engine/render/coverage_atlas.h"
 #include "engine/render/texture.h"
-#include "engine/ui/rect.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/core/rect.h"
+#include "engine/ui/core/ui_draw_list.h"
 
 namespace engine {
 

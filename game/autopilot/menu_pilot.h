@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/vector.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets/button.h"
 
 namespace game {
 

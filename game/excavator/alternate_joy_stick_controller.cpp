@@ -2,8 +2,8 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/core/rect_transform_utility.h"
 #include "game/excavator/joy_stick_controller.h"
 #include "game/excavator/rig_motion.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/ui/tween_position.h"
+#include "engine/ui/tween/tween_position.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/image.h"
+#include "engine/ui/widgets/image.h"
 
 namespace game {
 

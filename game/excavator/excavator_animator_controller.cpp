@@ -11,7 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/time/time.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets/button.h"
 #include "game/excavator/controls.h"
 #include "game/excavator/rig_motion.h"
 

@@ -5,8 +5,8 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/player_prefs.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/core/rect_transform_utility.h"
 #include "game/excavator/rig_motion.h"
 #include "game/shell/audio_manager.h"
 

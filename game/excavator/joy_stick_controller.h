@@ -4,8 +4,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/vector.h"
-#include "engine/ui/event_handlers.h"
-#include "engine/ui/image.h"
+#include "engine/ui/events/event_handlers.h"
+#include "engine/ui/widgets/image.h"
 #include "game/excavator/controls.h"
 
 namespace game {

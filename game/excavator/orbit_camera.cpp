@@ -5,7 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/core/rect_transform.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/json_field_reader.h"
-#include "engine/ui/graphic.h"
+#include "engine/ui/widgets/graphic.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/data_controller.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/image.h"
+#include "engine/ui/widgets/graphic.h"
+#include "engine/ui/widgets/image.h"
 #include "game/shell/feedback_scene_static_data.h"
 #include "platform/util/pair.h"
 

@@ -1,6 +1,6 @@
 #include "game/scoring/level_banner.h"
 
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {

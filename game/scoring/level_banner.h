@@ -6,8 +6,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/tween_alpha.h"
-#include "engine/ui/tween_position.h"
+#include "engine/ui/tween/tween_alpha.h"
+#include "engine/ui/tween/tween_position.h"
 
 namespace game {
 

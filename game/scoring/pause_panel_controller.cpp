@@ -7,7 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/player_prefs.h"
 #include "engine/time/time.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets/button.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/scene_changer.h"
 

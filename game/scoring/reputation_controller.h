@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 #include "game/scoring/timer.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets/button.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/level_lock_look.h"
 #include "game/shell/ready_progress_store.h"

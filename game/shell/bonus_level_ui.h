@@ -5,8 +5,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/text.h"
 #include "game/shell/level_data.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/tween_alpha.h"
+#include "engine/ui/tween/tween_alpha.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/ui/image.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/selectable.h"
 
 namespace game {
 

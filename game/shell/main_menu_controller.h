@@ -4,10 +4,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
-#include "engine/ui/tween_position.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/text.h"
+#include "engine/ui/tween/tween_position.h"
 
 namespace game {
 

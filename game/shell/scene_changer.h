@@ -3,8 +3,8 @@
 
 #include "engine/core/component.h"
 #include "engine/routine/routine.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/tween_alpha.h"
+#include "engine/ui/core/canvas_group.h"
+#include "engine/ui/tween/tween_alpha.h"
 
 namespace game {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ui/tweener.h"
+#include "engine/ui/tween/tweener.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 #include "platform/localization/tjy_localization_manager.h"
 #include "platform/net/current_crewer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/widgets/aspect_ratio_fitter.h"
 
 namespace Tarkel::Jobyard {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/core/canvas_group.h"
 
 namespace Tarkel::Jobyard {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/component.h"
-#include "engine/ui/event_handlers.h"
+#include "engine/ui/events/event_handlers.h"
 
 namespace Tarkel::Jobyard {
 

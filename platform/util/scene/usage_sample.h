@@ -3,8 +3,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/text.h"
 
 namespace Tarkel::Jobyard {
 

@@ -6,10 +6,10 @@
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/routine/routine.h"
-#include "engine/ui/i_sprite_renderer.h"
-#include "engine/ui/image.h"
-#include "engine/ui/interface_ref.h"
-#include "engine/ui/transient.h"
+#include "engine/ui/sprites/i_sprite_renderer.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/core/interface_ref.h"
+#include "engine/ui/core/transient.h"
 
 namespace Tarkel::Jobyard {
 

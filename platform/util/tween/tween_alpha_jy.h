@@ -1,13 +1,13 @@
 #pragma once
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/i_sprite_renderer.h"
-#include "engine/ui/image.h"
-#include "engine/ui/interface_ref.h"
-#include "engine/ui/raw_image.h"
-#include "engine/ui/text.h"
-#include "engine/ui/transient.h"
+#include "engine/ui/core/canvas_group.h"
+#include "engine/ui/sprites/i_sprite_renderer.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/core/interface_ref.h"
+#include "engine/ui/widgets/raw_image.h"
+#include "engine/ui/widgets/text.h"
+#include "engine/ui/core/transient.h"
 #include "platform/util/tween/ui_tweener_jy.h"
 
 namespace Tarkel::Jobyard {

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/object.h"
 #include "engine/math/vector.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/transient.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/core/transient.h"
 #include "platform/util/tween/ui_tweener_jy.h"
 
 namespace Tarkel::Jobyard {

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/transient.h"
-#include "engine/ui/tween_scale.h"
+#include "engine/ui/core/transient.h"
+#include "engine/ui/tween/tween_scale.h"
 
 namespace Tarkel::Jobyard {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/object.h"
 #include "engine/render/light.h"
-#include "engine/ui/transient.h"
-#include "engine/ui/tweener.h"
+#include "engine/ui/core/transient.h"
+#include "engine/ui/tween/tweener.h"
 
 namespace Tarkel::Jobyard {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "engine/ui/tweener.h"
+#include "engine/ui/tween/tweener.h"
 #include "platform/util/tween/animation_or_tween_jy.h"
 
 namespace Tarkel::Jobyard {

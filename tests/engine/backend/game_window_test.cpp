@@ -14,9 +14,9 @@
 #include "engine/io/content.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_environment.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/slider.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/slider.h"
 
 using namespace engine;
 

@@ -16,8 +16,8 @@
 #include "engine/input/input.h"
 #include "engine/io/content.h"
 #include "engine/render/camera.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
 
 using namespace engine;
 

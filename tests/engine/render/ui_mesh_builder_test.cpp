@@ -10,12 +10,12 @@
 #include "engine/input/input.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite_rasterizer.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/image.h"
-#include "engine/ui/mask.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/canvas_group.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/mask.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/text.h"
 
 using namespace engine;
 

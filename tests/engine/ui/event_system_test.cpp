@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/core/transform.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/mask.h"
-#include "engine/ui/scroll_rect.h"
-#include "engine/ui/slider.h"
-#include "engine/ui/toggle.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/core/canvas_group.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/widgets/mask.h"
+#include "engine/ui/widgets/scroll_rect.h"
+#include "engine/ui/widgets/slider.h"
+#include "engine/ui/widgets/toggle.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
-#include "engine/ui/aspect_ratio_fitter.h"
-#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/widgets/aspect_ratio_fitter.h"
+#include "engine/ui/core/rect_transform_utility.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

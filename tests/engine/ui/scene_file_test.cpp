@@ -2,9 +2,9 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/reflect/scene_file.h"
-#include "engine/ui/button.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/tween_position.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/tween/tween_position.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

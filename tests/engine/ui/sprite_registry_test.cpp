@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/sprite_registry.h"
+#include "engine/ui/sprites/sprite_registry.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

@@ -2,11 +2,11 @@
 
 #include "engine/core/transform.h"
 #include "engine/time/time.h"
-#include "engine/ui/tween_alpha.h"
-#include "engine/ui/tween_color.h"
-#include "engine/ui/tween_fill.h"
-#include "engine/ui/tween_position.h"
-#include "engine/ui/tween_scale.h"
+#include "engine/ui/tween/tween_alpha.h"
+#include "engine/ui/tween/tween_color.h"
+#include "engine/ui/tween/tween_fill.h"
+#include "engine/ui/tween/tween_position.h"
+#include "engine/ui/tween/tween_scale.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

@@ -7,9 +7,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/image.h"
-#include "engine/ui/ui_component_cache.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/core/ui_component_cache.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

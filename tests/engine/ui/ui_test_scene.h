@@ -8,10 +8,10 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/canvas_scaler.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/core/rect_transform.h"
 
 namespace uitest {
 

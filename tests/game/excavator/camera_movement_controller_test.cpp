@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
-#include "engine/ui/tween_position.h"
+#include "engine/ui/tween/tween_position.h"
 #include "game/excavator/swipe_detector.h"
 #include "level_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets/button.h"
 #include "game/excavator/hoe_ram_excavator_animator_controller.h"
 #include "level_fixture.h"
 

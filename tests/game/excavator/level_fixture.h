@@ -22,8 +22,8 @@
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/reflect/scene_file.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
 

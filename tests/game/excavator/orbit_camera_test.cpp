@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/reflect/prefab_library.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 #include "level_fixture.h"
 
 namespace rigtest {

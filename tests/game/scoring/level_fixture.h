@@ -14,7 +14,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "engine/time/time.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 #include "game/scoring/score_manager.h"
 #include "game/scoring/timer.h"
 #include "game/shell/level_data.h"

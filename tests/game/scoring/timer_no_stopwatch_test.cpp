@@ -10,9 +10,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/text.h"
 
 using namespace engine;
 using game::TimerNoStopwatch;

@@ -6,7 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 
 using namespace engine;
 using game::Timer;

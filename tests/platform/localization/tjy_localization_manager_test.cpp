@@ -10,7 +10,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/text_file.h"
-#include "engine/ui/text.h"
+#include "engine/ui/widgets/text.h"
 #include "platform/localization/localization_data.h"
 #include "platform/localization/localization_resources.h"
 #include "platform/net/current_crewer.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/core/canvas_group.h"
 #include "platform/util/tween/tween_alpha_jy.h"
 
 namespace Tarkel::Jobyard {

@@ -1,9 +1,0 @@
-#include "engine/ui/mask.h"
-
-#include "engine/core/component_registry.h"
-
-namespace engine {
-
-GB_REGISTER_COMPONENT(Mask);
-
-}  // namespace engine

@@ -1,9 +1,0 @@
-#include "engine/ui/raw_image.h"
-
-#include "engine/core/component_registry.h"
-
-namespace engine {
-
-GB_REGISTER_COMPONENT(RawImage);
-
-}  // namespace engine

@@ -1,9 +1,0 @@
-#include "engine/ui/text.h"
-
-#include "engine/core/component_registry.h"
-
-namespace engine {
-
-GB_REGISTER_COMPONENT(Text);
-
-}  // namespace engine
