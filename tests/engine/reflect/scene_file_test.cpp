@@ -11,7 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/prefab_library.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -97,7 +97,7 @@ protected:
         PrefabLibrary::SetFolder({});
         Runtime::Reset();
     }
-    TempFolder folder;
+    testing_support::TempFolder folder;
 };
 
 TEST_F(SceneFileTest, EveryFieldKindIsSet) {

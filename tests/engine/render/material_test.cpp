@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_renderer.h"
+#include "tests/support/content_folder.h"
 
 using namespace engine;
 
@@ -77,9 +78,7 @@ TEST_F(MaterialTest, UnreadableFilesAndUnknownNamesFallBackToTheDefault) {
 
 TEST_F(MaterialTest, TheGamesMaterialsFileLoadsCleanly) {
     LogCapture log;
-    const char* dir = std::getenv("GB_CONTENT_DIR");
-    ASSERT_NE(dir, nullptr);
-    ASSERT_TRUE(MaterialLibrary::LoadFile(std::string(dir) + "/materials.json"));
+    ASSERT_TRUE(MaterialLibrary::LoadFile((testing_support::ContentFolder() / "materials.json").string()));
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
     EXPECT_TRUE(MaterialLibrary::Find("Dirt"));
 }
