@@ -7,19 +7,20 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/content_folder.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
 namespace {
 
-class MaterialTest : public ::testing::Test {
+class MaterialTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         MaterialLibrary::Reset();
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         MaterialLibrary::Reset();
     }
 };
