@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/log.h"
-#include "tests/game/dirt/dirt1_driver.h"
+#include "tests/support/dirt1_driver.h"
 
 namespace {
 

@@ -29,7 +29,8 @@ function(gb_link_whole target)
   endforeach()
 endfunction()
 
-# gb_test(NAME SOURCES ... DEPS ...) : one GoogleTest executable registered with CTest.
+# gb_test(NAME SOURCES ... DEPS ...) : one GoogleTest executable registered with CTest, with the
+# test kit (tests/support).
 function(gb_test name)
   cmake_parse_arguments(GB "" "" "SOURCES;DEPS;WHOLE" ${ARGN})
   add_executable(${name} ${GB_SOURCES})
@@ -39,7 +40,7 @@ function(gb_test name)
   if(GB_WHOLE)
     list(REMOVE_ITEM GB_DEPS ${GB_WHOLE})
   endif()
-  target_link_libraries(${name} PRIVATE ${GB_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${GB_DEPS} test_support GTest::gtest GTest::gtest_main)
   gb_link_whole(${name} ${GB_WHOLE})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "GB_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")

@@ -10,12 +10,11 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/content.h"
-#include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/text_file.h"
 #include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/data_folder.h"
 
 using namespace engine;
 
@@ -41,17 +40,9 @@ GameRun RunGame(const std::string& arguments) {
 
 class GroundbreakerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        DataFolder::SetPath(data.path);
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override {
-        DataFolder::SetPath({});
-        PlayerPrefs::Reload();
-        Content::SetRoot({});
-    }
-    TempFolder data;
+    void SetUp() override { Log::SetEchoToStderr(false); }
+    void TearDown() override { Content::SetRoot({}); }
+    testing_support::FreshDataFolder data;
 };
 
 TEST_F(GroundbreakerTest, TheRealContentIsValid) {
@@ -117,7 +108,7 @@ TEST_F(GroundbreakerTest, ExecutableRunsHeadlessAndValidatesContent) {
     EXPECT_EQ(valid.exitCode, 0) << valid.output;
     EXPECT_NE(valid.output.find("is valid"), std::string::npos) << valid.output;
 
-    TempFolder broken;
+    testing_support::TempFolder broken;
     ASSERT_TRUE(TextFile::Write(broken / "build_list.json", R"({"scenes": ["Test"]})"));
     ASSERT_TRUE(TextFile::Write(broken / "scenes/Test.json",
                                 R"({"objects": [{"name": "Pivot", "components": [{"type": "TestSceneProbe",

@@ -13,6 +13,7 @@
 
 #include "app/groundbreaker-devserver/dev_database.h"
 #include "app/groundbreaker-devserver/password_hash.h"
+#include "tests/support/temp_folder.h"
 
 namespace devserver {
 namespace {
@@ -24,9 +25,7 @@ constexpr const char* kGame = DevDatabase::kDefaultGame;
 class DevServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gb-devserver-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.path.empty());
         db_ = std::make_unique<DevDatabase>((dir_ / "dev.sqlite").string());
         crid_ = db_->AddAccount("ana@example.com", "s3cret \"pass\"", "Ana", "Ruiz", "28013", "", 1000);
         DevServerSettings settings;
@@ -46,7 +45,6 @@ protected:
         thread_.join();
         server_.reset();
         db_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     // POSTs a body with the development key; returns the reply's JSON (status must be 200).
@@ -72,7 +70,7 @@ protected:
         return body.dump();
     }
 
-    std::filesystem::path dir_;
+    testing_support::TempFolder dir_;
     std::unique_ptr<DevDatabase> db_;
     std::unique_ptr<DevServer> server_;
     std::unique_ptr<httplib::Client> client_;

@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
@@ -52,11 +53,10 @@ public:
     void LateUpdate() override { seenX = bone->localPosition().x; }
 };
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         AnimatorControllerLibrary::Clear();
         model = SceneObject::Create("Model");
         arm = &SceneObject::Create("Arm", &model->transform())->transform();
@@ -67,7 +67,6 @@ protected:
         animator = model->AddComponent<Animator>();
         animator->controller = "Animation/test/Arm";
     }
-    void TearDown() override { Runtime::Reset(); }
 
     void Frames(int n) { Runtime::RunFrames(n, Frame); }
     std::string Current(int layer = 0) { return animator->GetCurrentAnimatorStateInfo(layer).name; }

@@ -18,6 +18,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
@@ -34,11 +35,10 @@ std::shared_ptr<const AudioClip> Tone(const std::string& name, float seconds) {
     return clip;
 }
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         AudioClipLibrary::Clear();
         device = AudioSystem::UseDevice(std::make_unique<RecordingAudioDevice>());
         Tone("Beep", 0.1f);
@@ -47,7 +47,7 @@ protected:
         source->playOnAwake = false;
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         AudioSystem::SetDevice(nullptr);
     }
 

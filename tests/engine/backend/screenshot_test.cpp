@@ -18,6 +18,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
+#include "tests/support/headless_test.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -50,24 +52,23 @@ Rect ScreenRect(const char* path) {
     return Rect::MinMax({c[0].x, c[0].y}, {c[2].x, c[2].y});
 }
 
-class ScreenshotTest : public ::testing::TestWithParam<const char*> {
+class ScreenshotTest : public testing_support::HeadlessTestWithParam<const char*> {
 protected:
     void SetUp() override {
-        Runtime::Reset();
-        Screen::width = 1280;
-        Screen::height = 720;
+        HeadlessTest::SetUp();
         Content::Install();
         ASSERT_TRUE(SceneManager::LoadSceneNow("RenderTest"));
         Canvas::ForceUpdateCanvases();
     }
-    void TearDown() override { Runtime::Reset(); }
 
     // Runs the game for 60 frames and reads the screenshot; empty when the run was skipped.
     Picture Shoot(const std::string& prefix) {
-        const auto dir = std::filesystem::temp_directory_path() / ("gb-shot-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        const testing_support::TempFolder dir;
+        if (dir.path.empty()) {
+            ADD_FAILURE() << "no temporary folder for the run";
+            return {};
+        }
         const auto png = dir / (std::string(GetParam()) + ".png");
-        std::filesystem::remove(png);
         const std::string command = prefix + " '" GB_GAME_EXECUTABLE "' --scene RenderTest --frames 60 --screenshot '" +
                                     png.string() + "' --data-dir '" + (dir / "data").string() + "' --seed 1 > '" +
                                     (dir / "log.txt").string() + "' 2>&1";
@@ -81,7 +82,6 @@ protected:
             pic.rgba.assign(data, data + static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4);
             stbi_image_free(data);
         }
-        std::filesystem::remove_all(dir);
         return pic;
     }
 };

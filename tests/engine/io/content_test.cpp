@@ -12,7 +12,8 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/text_file.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/headless_test.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -27,11 +28,10 @@ public:
 };
 GB_REGISTER_COMPONENT(Beacon);
 
-class ContentTest : public ::testing::Test {
+class ContentTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         Write("build_list.json", R"({"scenes": ["Start", "Second"], "levels": [{"ignored": true}]})");
         Write("scenes/Start.json", R"({"objects": [{"name": "Tower", "components": [
             {"type": "Beacon", "fields": {"channel": 4, "partner": "@Tower/Lamp"}}],
@@ -42,11 +42,11 @@ protected:
     }
     void TearDown() override {
         Content::SetRoot({});
-        Runtime::Reset();
+        HeadlessTest::TearDown();
     }
     void Write(const std::string& name, const std::string& text) { ASSERT_TRUE(TextFile::Write(folder / name, text)); }
 
-    TempFolder folder;
+    testing_support::TempFolder folder;
 };
 
 TEST_F(ContentTest, LoadSceneBuildsTheSceneFileAtTheEndOfTheFrame) {

@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/text_file.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/data_folder.h"
 
 using namespace engine;
 
@@ -15,16 +15,8 @@ namespace {
 
 class PlayerPrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        DataFolder::SetPath(folder.path);
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override {
-        DataFolder::SetPath({});
-        PlayerPrefs::Reload();
-    }
-    TempFolder folder;
+    void SetUp() override { Log::SetEchoToStderr(false); }
+    testing_support::FreshDataFolder folder;
 };
 
 TEST_F(PlayerPrefsTest, ValuesSurviveARestart) {
@@ -113,7 +105,7 @@ TEST_F(PlayerPrefsTest, UnsupportedValuesAreSkippedAndTheOriginalKept) {
 
 TEST_F(PlayerPrefsTest, ChangingTheDataFolderSavesAndSwitches) {
     PlayerPrefs::SetInt("Job", 3);
-    TempFolder other;
+    testing_support::TempFolder other;
     DataFolder::SetPath(other.path);
     EXPECT_FALSE(PlayerPrefs::HasKey("Job"));
     EXPECT_TRUE(TextFile::Exists(folder / "settings.json")) << "unsaved changes went to the old folder first";

@@ -7,7 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/data_folder.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -16,7 +16,7 @@ namespace {
 class TextFileTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::SetEchoToStderr(false); }
-    TempFolder folder;
+    testing_support::TempFolder folder;
 };
 
 TEST_F(TextFileTest, WriteReplacesAtomicallyAndLeavesNoTemporaryFiles) {

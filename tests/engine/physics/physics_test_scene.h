@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/time/time.h"
+#include "tests/support/headless_test.h"
 
 namespace physics_test {
 
@@ -77,14 +78,8 @@ public:
     void Update() override { transform().SetPosition(transform().position() + velocity * Time::deltaTime); }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public testing_support::HeadlessTest {
 protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
-    }
-    void TearDown() override { Runtime::Reset(); }
-
     static SceneObject* Box(const std::string& name, Vector3 position, Vector3 size, bool trigger = false,
                             int layer = 0, Transform* parent = nullptr) {
         SceneObject* o = SceneObject::Create(name, parent);

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
@@ -36,18 +37,16 @@ public:
     GB_FIELDS(visible, ticks, value, caption, offset, colour, mode, needle, bands)
 };
 
-class InspectorTest : public ::testing::Test {
+class InspectorTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         dash = SceneObject::Create("Dash");
         needle = SceneObject::Create("Needle", &dash->transform());
         gauge = dash->AddComponent<Gauge>();
         gauge->needle = &needle->transform();
         gauge->bands = {{0, 0.5f}, {0.5f, 1}};
     }
-    void TearDown() override { Runtime::Reset(); }
 
     const InspectorField* Row(const std::vector<InspectorField>& rows, const std::string& path) {
         for (const auto& r : rows)

@@ -11,7 +11,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/prefab_library.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/headless_test.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -85,19 +86,18 @@ std::string AllProblems(const SceneFileResult& r) {
     return all;
 }
 
-class SceneFileTest : public ::testing::Test {
+class SceneFileTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         PrefabLibrary::SetFolder(folder.path);
         awakeCount = 0;
     }
     void TearDown() override {
         PrefabLibrary::SetFolder({});
-        Runtime::Reset();
+        HeadlessTest::TearDown();
     }
-    TempFolder folder;
+    testing_support::TempFolder folder;
 };
 
 TEST_F(SceneFileTest, EveryFieldKindIsSet) {

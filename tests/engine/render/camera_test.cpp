@@ -5,20 +5,14 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
 namespace {
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public testing_support::HeadlessTest {
 protected:
-    void SetUp() override {
-        Runtime::Reset();
-        Screen::width = 1280;
-        Screen::height = 720;
-    }
-    void TearDown() override { Runtime::Reset(); }
-
     Camera* MakeCamera(const char* name = "Camera", const char* tag = "MainCamera") {
         auto* o = SceneObject::Create(name);
         o->tag = tag;

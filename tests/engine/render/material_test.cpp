@@ -6,19 +6,21 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_renderer.h"
+#include "tests/support/content_folder.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
 namespace {
 
-class MaterialTest : public ::testing::Test {
+class MaterialTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         MaterialLibrary::Reset();
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         MaterialLibrary::Reset();
     }
 };
@@ -77,9 +79,7 @@ TEST_F(MaterialTest, UnreadableFilesAndUnknownNamesFallBackToTheDefault) {
 
 TEST_F(MaterialTest, TheGamesMaterialsFileLoadsCleanly) {
     LogCapture log;
-    const char* dir = std::getenv("GB_CONTENT_DIR");
-    ASSERT_NE(dir, nullptr);
-    ASSERT_TRUE(MaterialLibrary::LoadFile(std::string(dir) + "/materials.json"));
+    ASSERT_TRUE(MaterialLibrary::LoadFile((testing_support::ContentFolder() / "materials.json").string()));
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
     EXPECT_TRUE(MaterialLibrary::Find("Dirt"));
 }

@@ -5,16 +5,14 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
 namespace {
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public testing_support::HeadlessTest {
 protected:
-    void SetUp() override { Runtime::Reset(); }
-    void TearDown() override { Runtime::Reset(); }
-
     // A system made inactive, so its settings are in place before it starts.
     ParticleSystem* Make(bool loop, float duration, float lifetime) {
         auto* o = SceneObject::Create("Dust");

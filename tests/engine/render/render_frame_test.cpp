@@ -11,18 +11,17 @@
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
 namespace {
 
-class RenderFrameTest : public ::testing::Test {
+class RenderFrameTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         MaterialLibrary::Reset();
-        Screen::width = 1280;
-        Screen::height = 720;
         auto* camObject = SceneObject::Create("Main Camera");
         camObject->tag = "MainCamera";
         camera = camObject->AddComponent<Camera>();
@@ -33,7 +32,7 @@ protected:
         MaterialLibrary::Register(dirt);
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         MaterialLibrary::Reset();
     }
 

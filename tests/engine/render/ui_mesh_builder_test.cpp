@@ -16,6 +16,7 @@
 #include "engine/ui/widgets/mask.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
@@ -192,18 +193,15 @@ TEST(TextLayoutTest, Utf8DecodesAccentsAndReplacesBrokenBytes) {
 
 namespace {
 
-class UIMeshBuilderTest : public ::testing::Test {
+class UIMeshBuilderTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
-        Screen::width = 1280;
-        Screen::height = 720;
+        HeadlessTest::SetUp();
         SceneObject* o = SceneObject::Create("Canvas");
         o->AddComponent<RectTransform>();
         o->AddComponent<Canvas>();
         canvas = &o->transform();
     }
-    void TearDown() override { Runtime::Reset(); }
 
     template <class T>
     T* Element(const char* name, Transform& parent, Vector2 position, Vector2 size) {

@@ -12,25 +12,13 @@
 #include "engine/ui/core/canvas_scaler.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/core/rect_transform.h"
+#include "tests/support/headless_test.h"
 
 namespace uitest {
 
 using namespace engine;
 
-class UiTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Screen::width = 1280;
-        Screen::height = 720;
-        Runtime::Reset();
-    }
-    void TearDown() override {
-        Runtime::Reset();
-        Screen::width = 1280;
-        Screen::height = 720;
-    }
-
+class UiTest : public testing_support::HeadlessTest {
 public:
     // A screen-covering canvas; with a reference resolution it scales to the screen.
     static Canvas* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0, Vector2 reference = {}) {
@@ -61,7 +49,7 @@ public:
         return rt->sceneObject().AddComponent<T>();
     }
 
-    static void Frame() { Runtime::Step(1.0f / 60.0f); }
+    static void Frame() { Step(); }
     static void TouchDown(int finger, Vector2 p) {
         Input::QueueTouch(finger, TouchPhase::Began, p);
         Frame();

@@ -9,7 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
 #include "game/dirt/truck_load_display.h"
-#include "tests/game/dirt/dirt1_driver.h"
+#include "tests/support/dirt1_driver.h"
 
 namespace {
 

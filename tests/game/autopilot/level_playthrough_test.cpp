@@ -20,15 +20,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
-#include "engine/io/data_folder.h"
-#include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/time/time.h"
 #include "game/autopilot/autopilot.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/dirt/set_dirt_vox_diggable_states.h"
 #include "game/shell/level_data.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_runtime.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -64,17 +63,13 @@ protected:
 
     Outcome Play(const Job& job, int seed) {
         Close();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
         // Stopwatches read this clock: game time, as a headless run of the game has it.
         now = 0.0;
         engine::Clock::Set([this] { return now; });
-        engine::Runtime::Reset();
+        testing_support::ResetHeadlessRuntime();
         engine::Random::Seed(static_cast<uint64_t>(seed));
         dataFolder.emplace();
         EXPECT_FALSE(dataFolder->path.empty());
-        engine::DataFolder::SetPath(dataFolder->path);
-        engine::PlayerPrefs::Reload();
         engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
         engine::Content::Install();
         game::Autopilot::InstallForLevels(seed);
@@ -115,7 +110,6 @@ protected:
         if (!dataFolder) return;
         engine::Runtime::Reset();
         engine::PrefabLibrary::Clear();
-        engine::DataFolder::SetPath({});
         dataFolder.reset();
     }
 
@@ -126,7 +120,7 @@ protected:
     }
 
     // The game's data folder of the play-through under way.
-    std::optional<TempFolder> dataFolder;
+    std::optional<testing_support::FreshDataFolder> dataFolder;
     double now = 0.0;
 };
 

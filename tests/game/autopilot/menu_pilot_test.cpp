@@ -20,7 +20,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
-#include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/text_file.h"
 #include "engine/reflect/json_utility.h"
@@ -30,7 +29,8 @@
 #include "engine/ui/core/rect_transform.h"
 #include "game/shell/intro_controller.h"
 #include "game/shell/level_data.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
@@ -71,24 +71,20 @@ bool Drawn(const Graphic* face) {
     return true;
 }
 
-class MenuPilotTest : public ::testing::Test {
+class MenuPilotTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Screen::width = 1280;
-        Screen::height = 720;
+        HeadlessTest::SetUp();
         game::MenuPilot::Install();
         ASSERT_FALSE(dataFolder.path.empty());
-        DataFolder::SetPath(dataFolder.path);
         Fresh();
         game::LevelDoneData::levelIdentifier.clear();
         game::LevelDoneData::isFail = false;
         game::LevelDoneData::isWaterFailState = false;
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         PrefabLibrary::Clear();
-        DataFolder::SetPath({});
     }
 
     // A fresh game in the test's data folder, as after starting the program.
@@ -155,7 +151,7 @@ protected:
     }
 
     // The game's data folder, removed with the test.
-    TempFolder dataFolder;
+    testing_support::FreshDataFolder dataFolder;
     std::vector<std::string> scenes;
     std::vector<Click> clicks;
 };

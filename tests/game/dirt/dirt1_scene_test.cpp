@@ -6,7 +6,7 @@
 #include "engine/render/mesh_filter.h"
 #include "game/dirt/dirt_grid_renderer.h"
 #include "game/dirt/truck_load_display.h"
-#include "tests/game/dirt/dirt1_driver.h"
+#include "tests/support/dirt1_driver.h"
 
 using namespace dirt_test;
 

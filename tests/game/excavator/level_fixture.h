@@ -3,14 +3,11 @@
 // manager, loaded from the content folder as a scene file loads them, in a fresh data folder.
 // Helpers drive the joysticks with touches, keys and a gamepad through the input layer.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_device.h"
@@ -18,7 +15,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
-#include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/reflect/scene_file.h"
@@ -26,40 +22,26 @@
 #include "engine/ui/core/rect_transform.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
+#include "tests/support/content_folder.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
 
 namespace rigtest {
 
 using namespace engine;
 
-constexpr float Frame = 1.0f / 60.0f;
+constexpr float Frame = testing_support::kHeadlessFrame;
 
-inline std::filesystem::path ContentDir() {
-    const char* dir = std::getenv("GB_CONTENT_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path("content");
-}
-
-class LevelTest : public ::testing::Test {
+class LevelTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Screen::width = 1280;
-        Screen::height = 720;
-        Runtime::Reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gb-rig-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        dataFolder = mkdtemp(name.data());
-        DataFolder::SetPath(dataFolder);
-        PlayerPrefs::Reload();
-        PrefabLibrary::SetFolder(ContentDir() / "prefabs");
+        HeadlessTest::SetUp();
+        PrefabLibrary::SetFolder(testing_support::ContentFolder() / "prefabs");
         audio = AudioSystem::UseDevice(std::make_unique<RecordingAudioDevice>());
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         PrefabLibrary::Clear();
-        DataFolder::SetPath({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
     }
 
     // Loads the machine and its HUD; machineFields are extra fields of the rig ("" for none).
@@ -136,7 +118,8 @@ protected:
         return (eulerZ > 238.0f && eulerZ < 360.0f) || (eulerZ > 0.0f && eulerZ < 10.0f);
     }
 
-    std::filesystem::path dataFolder;
+    // The game's data folder, fresh for each test.
+    testing_support::FreshDataFolder dataFolder;
     RecordingAudioDevice* audio = nullptr;
     game::ExcavatorAnimatorController* rig = nullptr;
     game::JoyStickController* left = nullptr;

@@ -154,7 +154,7 @@ TEST_F(SceneBehavioursTest, ThePathLabelShowsTheDataFolder) {
     o->AddComponent<PersistentDataPath>();
     Runtime::EndCreationBatch();
     Runtime::Step(Frame);
-    EXPECT_EQ(label->text, dataFolder.string());
+    EXPECT_EQ(label->text, dataFolder.path.string());
 }
 
 TEST_F(SceneBehavioursTest, ScaledFollowKeepsAScaledCopyOfAnotherElementsPosition) {

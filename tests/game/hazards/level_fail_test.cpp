@@ -18,8 +18,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
-#include "engine/io/data_folder.h"
-#include "engine/io/player_prefs.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/render/particle_system.h"
@@ -33,22 +31,18 @@
 #include "game/scoring/level_fail_animator.h"
 #include "game/scoring/timer.h"
 #include "game/shell/level_data.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class LevelFailTest : public ::testing::Test {
+class LevelFailTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
-        engine::Runtime::Reset();
+        HeadlessTest::SetUp();
         ASSERT_FALSE(dataFolder.path.empty());
-        engine::DataFolder::SetPath(dataFolder.path);
-        engine::PlayerPrefs::Reload();
         audio = engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
         engine::Content::Install();
         game::LevelDoneData::isFail = false;
@@ -59,9 +53,8 @@ protected:
         engine::Runtime::Step(kFrame);
     }
     void TearDown() override {
-        engine::Runtime::Reset();
+        HeadlessTest::TearDown();
         engine::PrefabLibrary::Clear();
-        engine::DataFolder::SetPath({});
     }
 
     static void Run(float seconds) {
@@ -87,7 +80,7 @@ protected:
     }
 
     // The game's data folder, removed with the test.
-    TempFolder dataFolder;
+    testing_support::FreshDataFolder dataFolder;
     engine::RecordingAudioDevice* audio = nullptr;
 };
 

@@ -19,15 +19,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
-#include "engine/io/data_folder.h"
-#include "engine/io/player_prefs.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/hazards/fail_manager.h"
 #include "game/shell/audio_manager.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
 
 namespace {
 
@@ -44,29 +43,23 @@ engine::Bounds RendererBounds(const engine::MeshRenderer& renderer) {
     return box;
 }
 
-class SiteHazardsTest : public ::testing::TestWithParam<const char*> {
+class SiteHazardsTest : public testing_support::HeadlessTestWithParam<const char*> {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
-        engine::Runtime::Reset();
+        HeadlessTest::SetUp();
         ASSERT_FALSE(dataFolder.path.empty());
-        engine::DataFolder::SetPath(dataFolder.path);
-        engine::PlayerPrefs::Reload();
         engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
         engine::Content::Install();
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(GetParam()));
-        engine::Runtime::Step(1.0f / 60);
+        Step();
     }
     void TearDown() override {
-        engine::Runtime::Reset();
+        HeadlessTest::TearDown();
         engine::PrefabLibrary::Clear();
-        engine::DataFolder::SetPath({});
     }
 
     // The game's data folder, removed with the test.
-    TempFolder dataFolder;
+    testing_support::FreshDataFolder dataFolder;
 };
 
 constexpr const char* kHazardTypes[] = {"StakeBreakController", "BarrelHitController", "IBeamHitCollider",

@@ -16,6 +16,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 using game::AudioManager;
@@ -41,11 +42,10 @@ Sound Entry(const std::string& name, const std::string& clip, bool loop = false,
     return s;
 }
 
-class AudioManagerTest : public ::testing::Test {
+class AudioManagerTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         AudioClipLibrary::Clear();
         device = AudioSystem::UseDevice(std::make_unique<RecordingAudioDevice>());
         AddTone("Dig Dirt", 0.3f);
@@ -53,7 +53,7 @@ protected:
         AddTone("Music", 2.0f);
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         AudioClipLibrary::Clear();
     }
 

@@ -8,9 +8,10 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
-#include "engine/io/data_folder.h"
 #include "engine/io/text_file.h"
 #include "game/shell/dev_mode.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 using game::DataController;
@@ -18,23 +19,11 @@ using game::LevelData;
 
 namespace {
 
-class DataControllerTest : public ::testing::Test {
+class DataControllerTest : public testing_support::HeadlessTest {
 protected:
-    void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Runtime::Reset();
-        folder = std::filesystem::temp_directory_path() /
-                 ("gb-progress-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        DataFolder::SetPath(folder);
-    }
     void TearDown() override {
         game::DevMode::enabled = false;
-        Runtime::Reset();
-        DataFolder::SetPath({});
-        std::filesystem::remove_all(folder);
+        HeadlessTest::TearDown();
     }
 
     // A store as the first scene creates it, after its first frame.
@@ -50,7 +39,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path folder;
+    // The game's data folder, fresh for each test.
+    testing_support::FreshDataFolder folder;
 };
 
 const std::vector<std::string> kDefaultOrder = {"Balloons", "Park1",     "Park2",     "Park3",    "ParkBonus",

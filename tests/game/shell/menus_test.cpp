@@ -1,7 +1,6 @@
 // The menus and the job selection, run headless from the real scene files: the main menu, the
 // job-selection screen with its level and bonus buttons, the intro screens and the build list.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +21,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
-#include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/text_file.h"
 #include "engine/reflect/json_utility.h"
@@ -39,6 +37,8 @@
 #include "game/shell/level_data.h"
 #include "game/shell/task_select.h"
 #include "platform/net/web_comms.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
 
 using namespace engine;
 
@@ -54,33 +54,21 @@ struct Stored {
     bool locked = false;
 };
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        Log::SetEchoToStderr(false);
-        Screen::width = 1280;
-        Screen::height = 720;
-        Runtime::Reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gb-menus-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dataFolder = name.data();
-        DataFolder::SetPath(dataFolder);
-        PlayerPrefs::Reload();
+        HeadlessTest::SetUp();
+        ASSERT_FALSE(dataFolder.path.empty());
         AudioListener::volume = 1.0f;
         audio = AudioSystem::UseDevice(std::make_unique<RecordingAudioDevice>());
         ASSERT_TRUE(Content::Install());
     }
     void TearDown() override {
-        Runtime::Reset();
+        HeadlessTest::TearDown();
         PrefabLibrary::Clear();
         game::DevMode::enabled = false;
         Tarkel::Net::WebComms::loggingIn = false;
         AudioListener::volume = 1.0f;
-        DataFolder::SetPath({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
     }
 
     // A fresh game in the same data folder, as after quitting and starting again.
@@ -151,7 +139,8 @@ protected:
     static std::string ActiveScene() { return SceneManager::GetActiveScene().name; }
     static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
 
-    std::filesystem::path dataFolder;
+    // The game's data folder, fresh for each test.
+    testing_support::FreshDataFolder dataFolder;
     RecordingAudioDevice* audio = nullptr;
 };
 

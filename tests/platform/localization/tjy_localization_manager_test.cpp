@@ -7,14 +7,15 @@
 
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
-#include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/text_file.h"
 #include "engine/ui/widgets/text.h"
 #include "platform/localization/localization_data.h"
 #include "platform/localization/localization_resources.h"
 #include "platform/net/current_crewer.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/content_folder.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
 
 namespace Tarkel::Jobyard {
 namespace {
@@ -28,24 +29,19 @@ constexpr const char* kTexts = R"({"items":[
 
 // A scene with a canvas of labels and a localisation manager reading the texts above (or a
 // missing file), as a device in the given locale would.
-class LocalizationTest : public ::testing::Test {
+class LocalizationTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        engine::Runtime::Reset();
-        engine::DataFolder::SetPath(data.path);
-        engine::PlayerPrefs::Reload();
+        HeadlessTest::SetUp();
         setenv("GB_CONTENT_DIR", content.path.c_str(), 1);
         setenv("LANGUAGE", "en_US", 1);
         engine::TextFile::Write(content / "localization/TJYLocalizationFile.json", kTexts);
         CurrentCrewer::emailAddr.reset();
     }
     void TearDown() override {
-        engine::Runtime::Reset();
+        HeadlessTest::TearDown();
         unsetenv("GB_CONTENT_DIR");
         unsetenv("LANGUAGE");
-        engine::DataFolder::SetPath({});
-        engine::PlayerPrefs::Reload();
     }
 
     TJYLocalizedText* AddLabel(engine::SceneObject& canvas, const std::string& key, const std::string& text) {
@@ -67,8 +63,8 @@ protected:
 
     static std::string TextOf(TJYLocalizedText* label) { return label->GetComponent<engine::Text>()->text; }
 
-    TempFolder data;
-    TempFolder content;
+    testing_support::FreshDataFolder data;
+    testing_support::TempFolder content;
 };
 
 TEST_F(LocalizationTest, LabelsShowTheirKeyAndTheFirstDuplicateWins) {
@@ -156,7 +152,7 @@ TEST_F(LocalizationTest, AMissingFileIsReportedAndEveryLookupFallsBack) {
 
 TEST(LocalizationFile, TheShippedTextsAreCompleteInBothLanguages) {
     const auto text =
-        engine::TextFile::Read(std::filesystem::path(GB_TEST_CONTENT_DIR) / "localization/TJYLocalizationFile.json");
+        engine::TextFile::Read(testing_support::ContentFolder() / "localization/TJYLocalizationFile.json");
     ASSERT_TRUE(text);
     const auto data = LocalizationData::FromJson(*text);
     ASSERT_TRUE(data);

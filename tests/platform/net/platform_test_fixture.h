@@ -12,12 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "engine/io/data_folder.h"
-#include "engine/io/player_prefs.h"
 #include "engine/net/http_client.h"
 #include "engine/net/url_policy.h"
 #include "engine/time/time.h"
@@ -27,56 +24,25 @@
 #include "platform/net/current_crewer.h"
 #include "platform/net/event_manager_base.h"
 #include "platform/net/web_comms.h"
-#include "tests/engine/io/temp_folder.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
+#include "tests/support/platform_statics.h"
 
 namespace testing_support {
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public HeadlessTest {
 protected:
     void SetUp() override {
-        using namespace Tarkel;
-        engine::Log::SetEchoToStderr(false);
         engine::SetLoopbackOnly(true);
-        engine::Runtime::Reset();
+        HeadlessTest::SetUp();
         engine::Random::Seed(1234);
-        engine::DataFolder::SetPath(folder.path);
-        engine::PlayerPrefs::Reload();
-
-        Net::AWSWrapper::rootUrl = "";
-        Net::AWSWrapper::apiKey = "transport-key";
-        Net::AWSWrapper::isUseApiKey = true;
-        Net::AWSWrapper::isCache = false;
-        Net::AWSWrapper::isLog = true;
-        Net::AWSWrapper::timeOut = 30;
-        Net::AWSWrapper::onApiCallFinished.Clear();
-
-        Net::WebComms::UnInit();
-        Net::WebComms::SetKey("backend-key");
-        Net::WebComms::accessToken.reset();
-        Net::WebComms::refreshToken.reset();
-        Net::WebComms::loginCode = Net::WebComms::getProfileCode = 0;
-        Net::WebComms::registerGameCode = Net::WebComms::eventCode = 0;
-        Net::WebComms::loggingIn = false;
-        Net::AdvertisementReceiver::current = nullptr;
-
-        Jobyard::CurrentCrewer::emailAddr.reset();
-        Jobyard::CurrentCrewer::firstName.reset();
-        Jobyard::CurrentCrewer::lastName.reset();
-        Jobyard::CurrentCrewer::zipCode.reset();
-        Jobyard::CurrentCrewer::zipCodeLocServ.reset();
-        Jobyard::CurrentCrewer::crid.reset();
-        Jobyard::EventManagerBase::eventVars.clear();
-        Jobyard::EventManagerBase::beenInitilized = false;
-        Jobyard::EventManagerBase::UIManagerShouldShowBadges = false;
-        Jobyard::BadgeController::loadingBadges = false;
+        ResetPlatformStatics();
     }
 
     void TearDown() override {
-        engine::Runtime::Reset();
+        HeadlessTest::TearDown();
         Tarkel::Net::WebComms::UnInit();
         Tarkel::Net::AWSWrapper::onApiCallFinished.Clear();
-        engine::DataFolder::SetPath({});
-        engine::PlayerPrefs::Reload();
     }
 
     // Runs frames of `step` seconds until done() holds; gives up after `maxFrames` frames or ten
@@ -95,7 +61,8 @@ protected:
         return done();
     }
 
-    TempFolder folder;
+    // The game's data folder, fresh for each test.
+    FreshDataFolder folder;
 };
 
 }  // namespace testing_support

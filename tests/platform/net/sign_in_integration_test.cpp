@@ -56,7 +56,7 @@ protected:
         PlatformTest::TearDown();
     }
 
-    TempFolder serverFolder;
+    testing_support::TempFolder serverFolder;
     testing_support::DevServerProcess server{GB_DEVSERVER_EXE};
     std::string database;
     std::string portFile;

@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
+#include "tests/support/headless_test.h"
 
 namespace Tarkel::Jobyard {
 namespace {
@@ -23,14 +24,8 @@ TaskRoutine Counter(int* count, int steps) {
     }
 }
 
-class TaskTest : public ::testing::Test {
+class TaskTest : public testing_support::HeadlessTest {
 protected:
-    void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        Runtime::Reset();
-    }
-    void TearDown() override { Runtime::Reset(); }
-
     std::vector<bool> finished;
     Task::FinishedHandler Record() {
         return [this](bool manual) { finished.push_back(manual); };

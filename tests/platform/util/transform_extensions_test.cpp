@@ -7,6 +7,7 @@
 #include "platform/util/color_extensions.h"
 #include "platform/util/scene_object_extensions.h"
 #include "platform/util/vector3_extensions.h"
+#include "tests/support/headless_test.h"
 
 namespace Tarkel::Jobyard {
 namespace {
@@ -21,11 +22,7 @@ void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-class TransformExtensionsTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine::Runtime::Reset(); }
-    void TearDown() override { engine::Runtime::Reset(); }
-};
+class TransformExtensionsTest : public testing_support::HeadlessTest {};
 
 TEST_F(TransformExtensionsTest, MakeChildOfKeepsTheWorldPoseThenAppliesLocalValues) {
     SceneObject* parent = SceneObject::Create("Parent");

@@ -6,14 +6,15 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/core/canvas_group.h"
 #include "platform/util/tween/tween_alpha_jy.h"
+#include "tests/support/headless_test.h"
 
 namespace Tarkel::Jobyard {
 namespace {
 
-class WidgetExtensionsTest : public ::testing::Test {
+class WidgetExtensionsTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        engine::Runtime::Reset();
+        HeadlessTest::SetUp();
         engine::SceneObject* panel = engine::SceneObject::Create("Panel");
         panel->AddComponent<engine::CanvasGroup>();
         tween = panel->AddComponent<TweenAlpha_JY>();
@@ -21,7 +22,6 @@ protected:
         tween->to = 1;
         tween->duration = 1;
     }
-    void TearDown() override { engine::Runtime::Reset(); }
     TweenAlpha_JY* tween = nullptr;
 };
 

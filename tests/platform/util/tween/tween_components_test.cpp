@@ -21,6 +21,7 @@
 #include "platform/util/tween/tween_slider.h"
 #include "platform/util/tween/tween_spot_light.h"
 #include "platform/util/tween/tween_to_transform.h"
+#include "tests/support/headless_test.h"
 
 namespace Tarkel::Jobyard {
 namespace {
@@ -29,16 +30,7 @@ using engine::Runtime;
 using engine::SceneObject;
 using engine::Vector3;
 
-class TweenComponentsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
-        Runtime::Reset();
-    }
-    void TearDown() override { Runtime::Reset(); }
-};
+class TweenComponentsTest : public testing_support::HeadlessTest {};
 
 TEST_F(TweenComponentsTest, TweenSliderRunsTheSliderAndDisablesItWhenEmpty) {
     engine::LogCapture log;

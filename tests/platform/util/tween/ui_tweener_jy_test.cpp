@@ -13,6 +13,7 @@
 #include "engine/ui/core/rect_transform.h"
 #include "platform/util/tween/tween_alpha_jy.h"
 #include "platform/util/tween/tween_position_jy.h"
+#include "tests/support/headless_test.h"
 
 namespace Tarkel::Jobyard {
 namespace {
@@ -30,15 +31,13 @@ public:
     void OnFadeDone() { finished.push_back(UITweener_JY::current()); }
 };
 
-class UITweenerJyTest : public ::testing::Test {
+class UITweenerJyTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        Runtime::Reset();
+        HeadlessTest::SetUp();
         panel = SceneObject::Create("Panel");
         group = panel->AddComponent<engine::CanvasGroup>();
     }
-    void TearDown() override { Runtime::Reset(); }
 
     // A disabled fade from 0 to 1 over a second; alpha shows the eased factor.
     TweenAlpha_JY* MakeFade(UITweener_JY::Style style = UITweener_JY::Style::Once) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace testing_support {
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:
@@ -36,3 +38,5 @@ public:
 
     std::filesystem::path path;
 };
+
+}  // namespace testing_support

@@ -2,15 +2,11 @@
 // The Dirt1 site loaded from the content folder and played through its two on-screen
 // joysticks only: fingers go down on the joystick bases through the input layer, as a player's
 // would. Shared by the scene test and the benchmark.
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_device.h"
@@ -19,8 +15,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
-#include "engine/io/data_folder.h"
-#include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
@@ -29,28 +23,22 @@
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_runtime.h"
 
 namespace dirt_test {
 
 class Dirt1Driver {
 public:
-    static constexpr float Frame = 1.0f / 60.0f;
+    static constexpr float Frame = testing_support::kHeadlessFrame;
 
     ~Dirt1Driver() { Close(); }
 
     // A fresh game in a temporary data folder (Simple scheme, SAE, as on a first start), with
     // the Dirt1 scene loaded and its first frame run. False when anything is missing.
     bool Open() {
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
-        engine::Runtime::Reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gb-dirt1-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (!mkdtemp(name.data())) return false;
-        dataFolder = name.data();
-        engine::DataFolder::SetPath(dataFolder);
-        engine::PlayerPrefs::Reload();
+        testing_support::ResetHeadlessRuntime();
+        dataFolder.emplace();
         engine::AudioSystem::UseDevice(std::make_unique<engine::RecordingAudioDevice>());
         engine::Content::Install();
         if (!engine::SceneManager::LoadSceneNow("Dirt1")) return false;
@@ -64,13 +52,10 @@ public:
     }
 
     void Close() {
-        if (dataFolder.empty()) return;
+        if (!dataFolder) return;
         engine::Runtime::Reset();
         engine::PrefabLibrary::Clear();
-        engine::DataFolder::SetPath({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
-        dataFolder.clear();
+        dataFolder.reset();
     }
 
     // The screen point of a stick position (-1..1 per axis) on a joystick's base.
@@ -160,7 +145,8 @@ public:
         return o ? o->GetComponent<game::JoyStickController>() : nullptr;
     }
 
-    std::filesystem::path dataFolder;
+    // The game's data folder while the site is open.
+    std::optional<testing_support::FreshDataFolder> dataFolder;
     game::ExcavatorAnimatorController* rig = nullptr;
     game::GenerateDirtGrid* grid = nullptr;
     game::BucketDigAndDropController* bucket = nullptr;
