@@ -310,6 +310,45 @@ TEST_F(SceneFileTest, PrefabInstancesCarryFieldsAndTakeOverrides) {
     EXPECT_EQ(third->GetComponent<Probe>()->xform.Get(), third->transform().Find("Bed"));
 }
 
+TEST_F(SceneFileTest, PlacementsOverrideFieldsOfNestedChildrenOfTheirOwnInstanceOnly) {
+    // A site prop laid out as a placement: its parts sit two levels down.
+    WriteFile(folder / "Site/Stake.json", R"({"name": "Stake", "children": [
+        {"name": "Post", "transform": {"position": [0, 0.45, 0]}, "children": [
+            {"name": "HitVolume", "components": [{"type": "Probe", "fields": {"text": "post", "count": 1, "object": "@Post"}}]}]},
+        {"name": "Flag", "components": [{"type": "Extra", "fields": {"level": 3}}]}]})");
+    auto r = SceneFile::LoadText(R"({"objects": [
+        {"name": "Marker"},
+        {"name": "Site", "children": [
+            {"prefab": "Site/Stake", "name": "Stake1", "transform": {"position": [2, 0, -4]},
+             "children": [{"name": "Post", "children": [{"name": "HitVolume",
+                             "components": [{"type": "Probe", "fields": {"count": 5, "xform": "@Marker"}}]}]},
+                          {"name": "Flag", "components": [{"type": "Extra", "enabled": false}]}]},
+            {"prefab": "Site/Stake", "name": "Stake2", "transform": {"position": [3, 0, -4]}}]}
+    ]})",
+                                 "scenes/Yard.json");
+    ASSERT_TRUE(r.ok) << AllProblems(r);
+    Transform* stake1 = r.roots[1]->transform().Find("Stake1");
+    Transform* stake2 = r.roots[1]->transform().Find("Stake2");
+    ASSERT_TRUE(stake1 && stake2);
+    EXPECT_EQ(stake1->childCount(), 2) << "the entries change the prefab's children, they add none";
+    auto* changed = stake1->Find("Post/HitVolume")->GetComponent<Probe>();
+    auto* plain = stake2->Find("Post/HitVolume")->GetComponent<Probe>();
+    ASSERT_TRUE(changed && plain);
+    EXPECT_EQ(changed->count, 5);
+    EXPECT_EQ(changed->text, "post") << "fields the placement does not name keep the prefab's values";
+    EXPECT_EQ(changed->xform.Get(), &r.roots[0]->transform()) << "a placement's paths start at the scene's roots";
+    EXPECT_EQ(changed->object.Get(), &stake1->Find("Post")->sceneObject()) << "the prefab's own paths stay its own";
+    EXPECT_FALSE(stake1->Find("Flag")->GetComponent<Extra>()->enabled());
+    EXPECT_EQ(stake1->Find("Flag")->GetComponent<Extra>()->level, 3);
+
+    EXPECT_EQ(plain->count, 1) << "another placement of the same prefab is untouched";
+    EXPECT_FALSE(plain->xform);
+    EXPECT_TRUE(stake2->Find("Flag")->GetComponent<Extra>()->enabled());
+    auto* tmplProbe = PrefabLibrary::Get("Site/Stake")->transform().Find("Post/HitVolume")->GetComponent<Probe>();
+    EXPECT_EQ(tmplProbe->count, 1) << "and so is the template";
+    EXPECT_EQ(stake1->Find("Post")->position(), (Vector3{2, 0.45f, -4}));
+}
+
 TEST_F(SceneFileTest, PrefabsAreBuiltOnceAndRebuiltAfterAReset) {
     WriteFile(folder / "UI/Button.json", R"({"objects": [{"name": "Button", "components": [{"type": "Extra"}]}]})");
     SceneObject* first = PrefabLibrary::Get("UI/Button");
