@@ -161,7 +161,8 @@ void Autopilot::Update() {
     }
     GenerateDirtGrid* g = grid.Get();
     BucketDigAndDropController* b = bucket.Get();
-    if (g->scoreCalculated) {
+    // The level's grid or bucket may go with their objects (a scene change under way).
+    if (!g || !b || g->scoreCalculated) {
         sticks.Release();
         Enter(State::Done);
         return;
