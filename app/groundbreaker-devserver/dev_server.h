@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,10 @@ struct DevServerSettings {
     std::int64_t refreshTtl = 30 * 24 * 3600;         // seconds a refresh token lives
     std::function<std::int64_t()> now;                // Unix seconds; the system clock when empty
     bool logRequests = true;                          // one line per request on stdout (no bodies)
+    std::size_t maxConnections = 1024;                // connections served at once (one thread each)
+    int listenBacklog = 1024;                         // connections waiting to be accepted (the kernel caps it)
+    std::size_t keepAliveRequests = 100000;           // requests one kept-alive connection may carry
+    time_t keepAliveSeconds = 5;                      // an idle kept-alive connection closes after this
 };
 
 // The local stand-in for the platform backend: the account calls under /crewers/, the

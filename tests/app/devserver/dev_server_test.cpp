@@ -9,8 +9,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "app/groundbreaker-devserver/bounded_json.h"
 #include "app/groundbreaker-devserver/dev_database.h"
 #include "app/groundbreaker-devserver/password_hash.h"
 
@@ -206,6 +209,54 @@ TEST_F(DevServerTest, EventsAwardEachBadgeOnce) {
     for (const Case& c : bad) EXPECT_EQ(Call("/crewers/event", prefix + c.events)["code"], c.code) << c.events;
     EXPECT_EQ(Call("/crewers/event", R"({"accessToken": "x","game": "g","events":[]})")["code"], 10804);
     EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 0);
+}
+
+// Arrays inside one another, `levels` deep.
+std::string Nested(int levels) {
+    return std::string(static_cast<std::size_t>(levels), '[') + std::string(static_cast<std::size_t>(levels), ']');
+}
+
+// A body nested deeper than the bound is refused whole with status 400 and the server's error form,
+// on every call and however deep it goes (a player's event nested hundreds of thousands deep once
+// brought the server down); the server stays up, and an event just inside the bound is still kept.
+TEST_F(DevServerTest, DeeplyNestedBodiesAreRefused) {
+    const std::string token = Login();
+    Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}));
+    const std::string prefix = R"({"accessToken": ")" + token + R"(","game": ")" + kGame + R"(",)";
+    auto starEvent = [&](int levels) {
+        return prefix + R"("events":[{"event":"starUpdate","data":{"totalNumberOfStars":3,"deep":)" + Nested(levels) +
+               "}}]}";
+    };
+    // The data object sits four levels down: the body, the list, the event and its data.
+    constexpr int kInsideData = kMaxJsonDepth - 4;
+
+    struct Case {
+        const char* path;
+        std::string body;
+    };
+    std::vector<Case> refused = {
+        {"/crewers/event", starEvent(400'000)},
+        {"/crewers/event", starEvent(kInsideData + 1)},
+        {"/crewers/event", "[" + Nested(kMaxJsonDepth) + "]"},
+        {"/crewers/event", std::string(500'000, '[')},  // never closed: still refused as too deep
+    };
+    for (const char* path : kCalls) refused.push_back({path, R"({"email":)" + Nested(200'000) + "}"});
+
+    httplib::Headers headers = {{"x-api-key", kDevelopmentApiKey}};
+    for (const Case& c : refused) {
+        auto result = client_->Post(c.path, headers, c.body, "application/json");
+        ASSERT_TRUE(result) << c.path << " with " << c.body.size() << " bytes";
+        EXPECT_EQ(result->status, 400) << c.path << " with " << c.body.size() << " bytes";
+        const Json reply = Json::parse(result->body, nullptr, false);
+        ASSERT_TRUE(reply.is_object()) << result->body;
+        EXPECT_TRUE(reply["message"].is_string()) << result->body;
+        EXPECT_FALSE(reply.contains("code")) << result->body;
+    }
+    EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 0);
+
+    EXPECT_EQ(Call("/crewers/event", starEvent(kInsideData))["code"], 10800);
+    EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 1);
+    EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", token}}))["code"], 10600);
 }
 
 TEST_F(DevServerTest, AdsPreferThePlayersPostalCode) {
