@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <semaphore>
 
@@ -546,23 +547,38 @@ struct DevServer::Impl {
         std::cout << line << std::flush;
     }
 
-    void Route(const char* path, Json (Impl::*handler)(const Json&)) {
+    using Handler = Json (Impl::*)(const Json&);
+    std::map<std::string, Handler, std::less<>> handlers;
+
+    // A /crewers/ call whose key was accepted.
+    PostAnswer Answer(Handler handler, const std::string& body) {
+        PostAnswer answer;
+        Json reply;
+        if (BoundedJson<Json> parsed = ParseBoundedJson<Json>(body); parsed.status == JsonRead::TooDeep) {
+            answer.status = 400;
+            reply["message"] = "Request nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+        } else {
+            // A body that is not JSON reaches the handler as null and gets its "missing arguments" code.
+            reply = (this->*handler)(parsed.value);
+            answer.status = 200;
+        }
+        answer.body = reply.dump();
+        return answer;
+    }
+
+    void Route(const char* path, Handler handler) {
+        handlers.emplace(path, handler);
         http.Post(path, [this, handler](const httplib::Request& request, httplib::Response& response) {
-            Json reply;
+            PostAnswer answer;
             if (!KeyMatches(request.get_header_value("x-api-key"), settings.apiKey)) {
-                response.status = 403;
-                reply["message"] = "Forbidden";
-            } else if (BoundedJson<Json> body = ParseBoundedJson<Json>(request.body);
-                       body.status == JsonRead::TooDeep) {
-                response.status = 400;
-                reply["message"] = "Request nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+                answer.status = 403;
+                answer.body = R"({"message":"Forbidden"})";
             } else {
-                // A body that is not JSON reaches the handler as null and gets its "missing arguments" code.
-                reply = (this->*handler)(body.value);
-                response.status = 200;
+                answer = Answer(handler, request.body);
             }
-            response.set_content(reply.dump(), "application/json");
-            Log(request, response.status, reply);
+            response.status = answer.status;
+            response.set_content(answer.body, "application/json");
+            if (settings.logRequests) Log(request, response.status, Json::parse(answer.body, nullptr, false));
         });
     }
 };
@@ -606,6 +622,12 @@ DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
 }
 
 DevServer::~DevServer() { Stop(); }
+
+PostAnswer DevServer::AnswerPost(std::string_view path, const std::string& body) {
+    const auto found = impl_->handlers.find(path);
+    if (found == impl_->handlers.end()) return PostAnswer{404, R"({"message":"Not found"})"};
+    return impl_->Answer(found->second, body);
+}
 
 int DevServer::Bind(int port) {
     if (port == 0) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "app/groundbreaker-devserver/dev_database.h"
 
@@ -30,6 +31,12 @@ struct DevServerSettings {
     time_t keepAliveSeconds = 5;                      // an idle kept-alive connection closes after this
 };
 
+// One answer to a POST: its HTTP status and JSON body.
+struct PostAnswer {
+    int status = 200;
+    std::string body;
+};
+
 // The local stand-in for the platform backend: the account calls under /crewers/, the
 // reverse-geocoding request form, and generated pictures for badges and ads under /pictures/.
 // Listens on 127.0.0.1 only.
@@ -47,6 +54,11 @@ public:
     // Safe from any thread.
     void Stop();
     bool IsRunning() const;
+
+    // Answers a POST to a /crewers/ path as the HTTP server does once the API key is accepted; 404 for
+    // another path. For driving the handlers without a socket (the request-body fuzzer). Safe from any
+    // thread, with or without Run().
+    PostAnswer AnswerPost(std::string_view path, const std::string& body);
 
 private:
     struct Impl;
