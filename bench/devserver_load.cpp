@@ -38,7 +38,7 @@ struct Options {
     std::string password;
     std::string apiKey = "GroundbreakerDevServerLocalKey0000000000";
     double seconds = 5;
-    int readers = 16;
+    int readers = 8;
     int writers = 64;
     int logins = 4;
     int connections = 512;
