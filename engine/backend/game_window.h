@@ -35,7 +35,7 @@ public:
     const std::vector<uint8_t>& capturedPixels() const;
     int capturedWidth() const;
     int capturedHeight() const;
-    bool SaveCapture(const std::string& path) const;
+    [[nodiscard]] bool SaveCapture(const std::string& path) const;
 
     // The drawable area in pixels (also engine::Screen's size).
     int pixelWidth() const;
