@@ -4,12 +4,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
@@ -315,7 +315,8 @@ TEST(RunWindowed, QuitsAfterASceneWasShownForItsDelay) {
         // The fixed step makes 1/60 s of real time a frame: Goal is shown from its first frame on.
         {"shown for its delay", "Goal", 0, 0, 0.5, true, 0, "Reached Goal and showed it for "},
         {"left before its delay, no picture asked", "Goal", 5, 0, 10.0, false, 0, "Reached Goal"},
-        {"left before its delay, picture asked", "Goal", 5, 0, 10.0, true, 1, "No screenshot written: the game left Goal"},
+        {"left before its delay, picture asked", "Goal", 5, 0, 10.0, true, 1,
+         "No screenshot written: the game left Goal"},
         {"the first scene itself", "Start", 0, 0, 0.0, true, 0, "Reached Start and showed it for 0.0"},
         {"never shown", "Nowhere", 0, 20, 0.0, false, 1, "The game ended after 20 frames without showing Nowhere"},
     };
