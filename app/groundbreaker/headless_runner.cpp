@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <random>
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -45,14 +44,7 @@ private:
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
-    uint64_t seed = 0;
-    if (options.seed) {
-        seed = *options.seed;
-    } else {
-        std::random_device device;
-        seed = (static_cast<uint64_t>(device()) << 32) | device();
-    }
-    engine::Random::Seed(seed);
+    const uint64_t seed = engine::Random::SeedOrDraw(options.seed);
     engine::Log::Info("Random seed " + std::to_string(seed));
 
     // Everything that reads real time (stopwatches, unscaled clocks) reads this clock.

@@ -17,7 +17,7 @@ public:
     static std::filesystem::path DefaultPath();
     // A file inside the folder. nullopt (and a warning) for a name that is empty, absolute or
     // climbs out of the folder with "..", so a name taken from data cannot point elsewhere.
-    static std::optional<std::filesystem::path> File(std::string_view name);
+    [[nodiscard]] static std::optional<std::filesystem::path> File(std::string_view name);
 };
 
 }  // namespace engine

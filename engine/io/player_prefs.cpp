@@ -105,7 +105,9 @@ PrefsState& Loaded() {
     auto& st = State();
     if (!st.loaded || st.file != PlayerPrefs::FilePath()) {
         // The data folder moved: keep what was changed in the old one before switching.
-        if (st.loaded && st.dirty) PlayerPrefs::Save();
+        if (st.loaded && st.dirty && !PlayerPrefs::Save()) {
+            Log::Warning("Settings changed since the last save could not be kept in " + st.file.string());
+        }
         Load(st);
     }
     return st;

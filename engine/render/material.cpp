@@ -39,7 +39,8 @@ void EnsureLoaded() {
         Log::Warning("Materials file " + path + " not found; only the default material is available");
         return;
     }
-    MaterialLibrary::LoadFile(path);
+    // A file that does not read is logged; only the default material is there then.
+    (void)MaterialLibrary::LoadFile(path);
 }
 
 int HexDigit(char c) {

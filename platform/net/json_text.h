@@ -14,11 +14,11 @@ using Json = nlohmann::ordered_json;
 std::string JsonQuote(std::string_view text);
 
 // Parses text without throwing; a discarded value (is_discarded()) when it is not JSON.
-Json ParseJson(std::string_view text);
+[[nodiscard]] Json ParseJson(std::string_view text);
 
 // A member's value as text, or none when the member is missing or null: strings as they are,
 // other values as their JSON text (the way the platform's node reader gives them).
-std::optional<std::string> MemberText(const Json& object, const char* member);
+[[nodiscard]] std::optional<std::string> MemberText(const Json& object, const char* member);
 
 // Compact JSON text that never throws (invalid UTF-8 is replaced).
 std::string DumpJson(const Json& value);

@@ -174,7 +174,8 @@ void SpriteRegistry::EnsureLoaded() {
     auto& st = State();
     if (st.defaultLoaded) return;
     st.defaultLoaded = true;
-    LoadFile(DefaultPath());
+    // Every problem is logged; the built-in sprites stay for whatever the file does not give.
+    (void)LoadFile(DefaultPath());
 }
 
 void SpriteRegistry::Reset() {

@@ -47,7 +47,7 @@ TEST_F(PlayerPrefsTest, KindsDoNotMixExceptIntAsFloat) {
     PlayerPrefs::SetString("CamType", "orbit");
     PlayerPrefs::SetInt("Job", 2);
     PlayerPrefs::SetFloat("Whole", 3.0f);
-    PlayerPrefs::Save();
+    ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("CamType", -1), -1);
     EXPECT_EQ(PlayerPrefs::GetFloat("Job"), 2.0f);
@@ -55,7 +55,7 @@ TEST_F(PlayerPrefsTest, KindsDoNotMixExceptIntAsFloat) {
     EXPECT_EQ(PlayerPrefs::GetInt("Whole", -1), -1) << "a whole float stays a float across the file";
     EXPECT_EQ(PlayerPrefs::GetFloat("Whole"), 3.0f);
     PlayerPrefs::DeleteAll();
-    PlayerPrefs::Save();
+    ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::Reload();
     EXPECT_FALSE(PlayerPrefs::HasKey("Job"));
 }
