@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "game/autopilot/pilot_installer.h"
+#include "game/autopilot/rock_pilot.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
@@ -63,6 +64,7 @@ engine::Vector3 DumpPointIn(const DropZone& zone, engine::Vector3 machine) {
 }  // namespace
 
 void Autopilot::InstallForLevels(int seed) {
+    RockPilot::InstallForLevels();
     static PilotInstaller installer([seed] {
         if (!ExcavatorAnimatorController::instance() || !GenerateDirtGrid::instance()) return;
         if (engine::FindObjectOfType<Autopilot>()) return;
