@@ -12,7 +12,7 @@ seconds=${FUZZ_SECONDS:-20}
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 # clang 14 cannot build coroutines with the function sanitizer and coverage together.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer"
-targets=(reply_handler cache_line localization)
+targets=(reply_handler cache_line localization devserver_request)
 
 cd "$root"
 # Optimised a little: unoptimised JSON parsing under coverage runs a hundred times slower.
@@ -25,9 +25,12 @@ trap 'rm -rf "$work"' EXIT
 for name in "${targets[@]}"; do
   mkdir -p "$work/$name"
   cp -r "$root/fuzz/corpus/$name/." "$work/$name/"
+  # Room for the devserver's deep-nesting seeds (200 KB) and for inputs grown from them.
+  max_len=()
+  if [ "$name" = devserver_request ]; then max_len=(-max_len=262144); fi
   echo "== fuzz_$name for ${seconds}s"
   (cd "$build" && "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
-      -rss_limit_mb=4096 "$work/$name" 2>"$work/$name.log") || {
+      -rss_limit_mb=4096 "${max_len[@]}" "$work/$name" 2>"$work/$name.log") || {
     tail -n 40 "$work/$name.log"
     echo "fuzz_$name failed"
     exit 1
