@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "game/autopilot/pilot_installer.h"
+#include "game/autopilot/rock_pilot.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
@@ -44,9 +45,26 @@ constexpr float ReachTolerance = 0.002f;
 // The boom goes down at part push, so the frame-to-frame motion stays small.
 constexpr float LowerPush = 0.35f;
 
+// Where a load is tipped into a drop zone: its middle along a side bounded on both ends, a metre
+// inside along a side bounded on one end only, the machine's own line along an open side; the
+// bucket carried 2 m above the zone's floor (or the machine's tracks).
+engine::Vector3 DumpPointIn(const DropZone& zone, engine::Vector3 machine) {
+    constexpr float Inside = 1.0f;
+    auto along = [](float min, float max, float own) {
+        const bool low = min > -DropZone::Far * 0.5f, high = max < DropZone::Far * 0.5f;
+        if (low && high) return (min + max) * 0.5f;
+        if (high) return max - Inside;
+        if (low) return min + Inside;
+        return own;
+    };
+    const float floor = zone.min.y > -DropZone::Far * 0.5f ? std::max(zone.min.y, machine.y) : machine.y;
+    return {along(zone.min.x, zone.max.x, machine.x), floor + 2.0f, along(zone.min.z, zone.max.z, machine.z)};
+}
+
 }  // namespace
 
 void Autopilot::InstallForLevels(int seed) {
+    RockPilot::InstallForLevels();
     static PilotInstaller installer([seed] {
         if (!ExcavatorAnimatorController::instance() || !GenerateDirtGrid::instance()) return;
         if (engine::FindObjectOfType<Autopilot>()) return;
@@ -72,9 +90,13 @@ bool Autopilot::Bind() {
     sticks.Bind(l, rr);
     // The load goes above the middle of the truck's bed.
     engine::Vector3 truckPoint = r->transform().position() + engine::Vector3{0, 2.5f, -4.0f};
-    if (engine::SceneObject* floor = engine::SceneObject::Find("DumpTruck/BedFloor"))
+    if (engine::SceneObject* floor = engine::SceneObject::Find("DumpTruck/BedFloor")) {
         if (auto* box = floor->GetComponent<engine::BoxCollider>())
             truckPoint = box->bounds().center + engine::Vector3{0, 1.5f, 0};
+    } else if (!g->dropZone.IsUnbounded()) {
+        // No truck: the loads go into the job's drop zone (the sandbox).
+        truckPoint = DumpPointIn(g->dropZone, r->transform().position());
+    }
     truckSwing = arm.Solve(truckPoint).swing;
     trenchSwing = r->rotate.NormalizedTime();
     kind = DigJobOf(*g);

@@ -491,7 +491,8 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Dirt1Intro", "Dirt1", "Dirt1Result",
                                                "Dirt2Intro", "Dirt2", "Dirt2Result", "DirtBonusIntroYes",
-                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult"}));
+                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult", "Park2Intro", "Park2",
+                                               "Park2Result", "Park3Intro", "Park3", "Park3Result"}));
 
     const auto text = TextFile::Read(Content::Root() / "build_list.json");
     ASSERT_TRUE(text);
