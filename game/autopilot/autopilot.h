@@ -1,40 +1,35 @@
 #pragma once
-#include <cstdint>
-#include <random>
-#include <vector>
-
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/math/vector.h"
-#include "game/autopilot/reach_table.h"
+#include "game/autopilot/arm_kinematics.h"
+#include "game/autopilot/bite_planner.h"
+#include "game/autopilot/stick_driver.h"
 
 namespace game {
 
 class BucketDigAndDropController;
 class ExcavatorAnimatorController;
 class GenerateDirtGrid;
-class JoyStickController;
 
 // Plays a dirt job through the two on-screen joysticks alone, with fingers put down on them
 // through the input layer as a player's would.
 //
-// The trench job (dig anything, load the truck): it picks the next cell, solves the rig's channel
-// values that put the bucket there (searching the rig's own pose by scrubbing its animation
-// states), and deflects the sticks toward those values: approach the cell, lower into it, curl
-// through it, raise, swing to the truck, tip, swing back, again.
+// One flow for every job: approach, lower, (curl,) raise, swing to the dump, tip, (swing back,)
+// again. The bite planner says where each bite goes and where the load is dumped, the arm's
+// kinematics turn places into channel values, and the stick driver deflects the sticks toward
+// them.
 //
-// The jobs that must not touch some of the ground (the water trench with the main under it, the
-// backfill with its heap beside the filled trench) plan each bite: from a table of the bucket's
-// dig volume over the rig's poses it simulates lowering the boom at each reach and swing, and
-// picks the bite that fills the bucket with cells the job wants before the volume touches one it
-// must not dig; while the boom goes down it watches the real volume and stops short of any such
-// cell.
+// The trench job approaches its cell with the bucket held out and up, lowers into it, curls
+// through it, raises, swings to the truck, tips and swings back. The planned jobs (the water
+// trench with the main under it, the backfill with its heap beside the filled trench) go down
+// their bite's plumb line waypoint by waypoint, watching the real dig volume and stopping short
+// of any cube they must not dig, come back up the way they went, and go from the dump straight
+// to the next bite.
 class Autopilot : public engine::Component {
     GB_COMPONENT(Autopilot, engine::Component)
 public:
     enum class State { Approach, Lower, Curl, Raise, SwingToTruck, Tip, SwingBack, Done };
-    // What the level asks for, read from its grid.
-    enum class Job { DigTrench, WaterTrench, BackFill };
+    using Job = DigJob;
 
     // Seeds the choice among equally good cells.
     int seed = 1;
@@ -52,113 +47,60 @@ public:
     int LoadsTipped() const { return loadsTipped; }
     int Scoops() const { return scoops; }
     bool Finished() const { return current == State::Done; }
-
-    // The rig's channel values (boom, stick-and-bucket, swing) that put the bucket nearest to
-    // a world point; residual gets the distance left. Leaves the shown pose as it was.
-    struct Pose {
-        float boom = 0.0f;
-        float reach = 0.0f;
-        float swing = 0.0f;
-    };
-    Pose Solve(engine::Vector3 target, float* residual = nullptr);
-    // Where the bucket is with the given channel values (the rig's forward kinematics).
-    engine::Vector3 BucketAt(const Pose& pose);
+    // The rig's arm, once the autopilot found the rig (after its first frame).
+    ArmKinematics& Arm() { return arm; }
 
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
-    // One bite of a planned job: at this swing, down the table's plumb line from waypoint start
-    // (clear above the ground) to waypoint stop.
-    struct Bite {
-        int line = 0;
-        float swing = 0.0f;
-        int start = 0;
-        int stop = 0;
-        int cells = 0;
-        int costly = 0;
-        // The outside cells the bite may take (counted against the job's allowance).
-        std::vector<engine::Vector3> costlyCubes;
-    };
-    // The best bite for the ground as it is now; cells 0 when nothing can be taken.
-    Bite PlanBite();
-    // The bucket's dig volume as the rig shows it now.
-    OrientedBox LiveBox() const;
-    // The bucket's back volume (stops the boom while anything is in it) as the rig shows it now.
-    OrientedBox LiveBack() const;
-    const ReachTable& Table() const { return table; }
-    // Fills the table from the rig's own poses (the shown pose is put back).
-    bool BuildTable();
-    void ShowPose(const Pose& pose);
-
 private:
-    // A cube of ground the planner knows about, and what digging it would mean for the job.
-    enum class Kind { Wanted, Costly, Forbidden };
-    struct Cube {
-        engine::Vector3 center;
-        Kind kind;
-    };
-    std::vector<Cube> GroundCubes() const;
-    void ChoosePlanned();
-    void UpdatePlanned(bool timedOut);
-    bool TouchesForbidden(const OrientedBox& box, float margin) const;
-    void PlanDump();
-
     bool Bind();
-    void Choose();
-    // Moves the sticks toward the goal; true once every channel is there.
-    // tolerance: for boom and reach; swingTolerance (below 0: the same) for the swing.
-    bool Steer(const Pose& goal, bool boomToo, bool reachToo, bool swingToo, float tolerance = 0.01f,
-               float maxPush = 1.0f, float swingTolerance = -1.0f);
-    void Finger(int id, JoyStickController* joystick, engine::Vector2 value, bool& down);
-    void Release();
-    Pose CurrentPose() const;
     void Enter(State next);
+    // The next bite, cell or the end of the job.
+    void Choose();
+    void ChooseCell();
+    void ChooseBite();
+    // After a load was tipped: the end, or the next bite.
+    void NextLoad();
+    // Moves the sticks from the pose now toward the goal; true once every driven channel is there.
+    bool Steer(const ArmPose& target, const StickMove& move = {});
+
+    void LowerIntoCell(bool timedOut);
+    void LowerAlongBite(bool timedOut);
+    void RaiseFromCell(bool timedOut);
+    void RaiseAlongBite(bool timedOut);
+    // The bucket is up: to the dump with a load, to another bite without one.
+    void Raised();
 
     engine::Handle<ExcavatorAnimatorController> rig;
     engine::Handle<GenerateDirtGrid> grid;
     engine::Handle<BucketDigAndDropController> bucket;
-    engine::Handle<JoyStickController> leftStick;
-    engine::Handle<JoyStickController> rightStick;
-    std::mt19937 random;
-    engine::Vector3 truckPoint;
+    ArmKinematics arm;
+    BitePlanner planner;
+    StickDriver sticks;
     bool bound = false;
+    Job kind = Job::DigTrench;
     State current = State::Approach;
-    Pose goal;
+    int framesInState = 0;
+    // The pose the current motion heads for.
+    ArmPose goal;
     float truckSwing = 0.0f;
     float trenchSwing = 0.5f;
-    int framesInState = 0;
+    // Where the load is tipped: over the truck, or over the trench on a backfill.
+    ArmPose dumpCarry;
     int loadsTipped = 0;
     int scoops = 0;
+    // Frames the bucket has rested after tipping.
     int settle = 0;
+    // Frames boom and stick have not moved while lowering, and where they were last frame.
     int stallFrames = 0;
-    Pose lastPose;
-    float depthBias = 0.0f;
-    bool leftDown = false;
-    bool rightDown = false;
-    std::vector<std::uint64_t> skipped;
-
-    Job kind = Job::DigTrench;
-    ReachTable table;
-    Bite bite;
-    // Bites that came up empty, so the planner does not try them again.
-    std::vector<std::pair<int, int>> emptyBites;
-    // Outside cells the water trench still allows.
-    int costlyBudget = 0;
-    bool allowCostly = false;
-    Pose dumpCarry;
-    // Whatever else stands in the bucket's back volume's way: the yard's slabs, the truck, the site.
-    struct Block {
-        engine::Vector3 center;
-        engine::Vector3 half;
-    };
-    std::vector<Block> blocks;
+    ArmPose lastPose;
+    // Planned jobs: frames spent at the bottom of the bite, the waypoint of the plumb line the
+    // arm heads for, and whether the approach has reached the point over the bite.
     int stillFrames = 0;
     int waypoint = 0;
     bool overBite = false;
-    int64_t laidOutFrame = -1;
-    // The highest ground the last plan met.
-    float groundTop = 0.0f;
 };
 
 }  // namespace game

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
 #include "engine/ui/tween/tween_alpha.h"
+#include "game/autopilot/pilot_installer.h"
 #include "game/excavator/camera_movement_controller.h"
 #include "game/scoring/feedback_controller.h"
 #include "game/scoring/simple_feedback_controller.h"
@@ -106,28 +106,13 @@ engine::Button* ButtonUnder(const engine::Handle<engine::SceneObject>& root) {
     return object ? object->GetComponentInChildren<engine::Button>() : nullptr;
 }
 
-// Puts a menu pilot into every scene as it loads. A fresh game (Runtime::Reset) drops the scene
-// listeners, so the system registers its listener again then.
-class MenuPilotInstaller : public engine::EngineSystem {
-public:
-    MenuPilotInstaller() { Listen(); }
-    void OnReset() override { Listen(); }
-
-private:
-    static void Listen() {
-        engine::SceneManager::AddSceneLoadedListener([](engine::Scene&) {
-            if (engine::FindObjectOfType<MenuPilot>(true)) return;
-            engine::SceneObject::Create("MenuPilot")->AddComponent<MenuPilot>();
-        });
-    }
-};
-
 }  // namespace
 
 void MenuPilot::Install() {
-    static MenuPilotInstaller installer;
-    static const bool added = (engine::Runtime::AddSystem(&installer), true);
-    (void)added;
+    static PilotInstaller installer([] {
+        if (engine::FindObjectOfType<MenuPilot>(true)) return;
+        engine::SceneObject::Create("MenuPilot")->AddComponent<MenuPilot>();
+    });
 }
 
 void MenuPilot::Start() {

@@ -66,13 +66,14 @@ protected:
 TEST_F(AutopilotDirt1Test, SolvedChannelsPutTheBucketBackWhereTheRigShowedIt) {
     game::Autopilot* autopilot = Fly(1, 1);
     engine::Runtime::Step(Dirt1Driver::Frame);
-    for (const game::Autopilot::Pose pose : {game::Autopilot::Pose{0.3f, 0.4f, 0.5f}, game::Autopilot::Pose{0.7f, 0.6f, 0.45f},
-                                             game::Autopilot::Pose{0.1f, 0.8f, 0.1f}}) {
-        const engine::Vector3 target = autopilot->BucketAt(pose);
+    game::ArmKinematics& arm = autopilot->Arm();
+    for (const game::ArmPose pose : {game::ArmPose{0.3f, 0.4f, 0.5f}, game::ArmPose{0.7f, 0.6f, 0.45f},
+                                     game::ArmPose{0.1f, 0.8f, 0.1f}}) {
+        const engine::Vector3 target = arm.BucketAt(pose);
         float residual = 1.0f;
-        const game::Autopilot::Pose solved = autopilot->Solve(target, &residual);
+        const game::ArmPose solved = arm.Solve(target, &residual);
         EXPECT_LT(residual, 0.05f) << pose.boom << " " << pose.reach << " " << pose.swing;
-        const engine::Vector3 reached = autopilot->BucketAt(solved);
+        const engine::Vector3 reached = arm.BucketAt(solved);
         EXPECT_NEAR(reached.y, target.y, 0.05f);
     }
 }
@@ -133,13 +134,14 @@ namespace {
 TEST_F(AutopilotDirt1Test, TheReachTableMatchesTheRigAtEverySwing) {
     game::Autopilot* autopilot = Fly(1, 1);
     engine::Runtime::Step(Dirt1Driver::Frame);
-    ASSERT_TRUE(autopilot->BuildTable());
-    const game::ReachTable& table = autopilot->Table();
+    game::ArmKinematics& arm = autopilot->Arm();
+    game::ReachTable table;
+    ASSERT_TRUE(arm.BuildTable(table));
     for (const float swing : {0.5f, 0.43f, 0.58f, 0.1f}) {
         for (const auto& [i, j] : {std::pair{30, 20}, std::pair{60, 35}, std::pair{90, 10}}) {
             const game::ReachTable::Sample s = table.At(i, j, swing);
-            autopilot->ShowPose({game::ReachTable::Boom(i), game::ReachTable::Reach(j), swing});
-            const game::OrientedBox live = autopilot->LiveBox();
+            arm.Show({game::ReachTable::Boom(i), game::ReachTable::Reach(j), swing});
+            const game::OrientedBox live = arm.LiveBox();
             EXPECT_NEAR(s.box.center.x, live.center.x, 0.01f) << swing << " " << i << " " << j;
             EXPECT_NEAR(s.box.center.y, live.center.y, 0.01f);
             EXPECT_NEAR(s.box.center.z, live.center.z, 0.01f) << swing << " " << i << " " << j;

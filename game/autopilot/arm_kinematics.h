@@ -1,0 +1,58 @@
+#pragma once
+#include "engine/core/object.h"
+#include "engine/math/vector.h"
+#include "game/autopilot/reach_table.h"
+
+namespace game {
+
+class BucketDigAndDropController;
+class ExcavatorAnimatorController;
+
+// The rig's channel values, each the normalised time of its animation state.
+struct ArmPose {
+    float boom = 0.0f;
+    // Stick and bucket together.
+    float reach = 0.0f;
+    float swing = 0.0f;
+};
+
+// The pose the bucket is carried in: boom up, stick half out, bucket curled. High enough to
+// clear the truck's sides.
+inline constexpr float CarryBoom = 0.0f;
+inline constexpr float CarryReach = 0.7f;
+
+// The arm of one rig as its animation shows it: where the bucket is for given channel values
+// (forward kinematics, by showing the pose and reading the bucket), and the values that put the
+// bucket at a point (inverse kinematics, a search over shown poses). Every question put to it
+// leaves the pose the rig showed before.
+class ArmKinematics {
+public:
+    void Bind(ExcavatorAnimatorController* rig, BucketDigAndDropController* bucket);
+
+    // The channel values the rig shows now (all 0 without a rig).
+    ArmPose Current() const;
+    // Shows the pose at once, without the animator's time passing.
+    void Show(const ArmPose& pose);
+    // Where the bucket is with the given channel values. Leaves the rig showing that pose.
+    engine::Vector3 BucketAt(const ArmPose& pose);
+    // The channel values that put the bucket nearest to a world point; residual gets the
+    // distance left in metres.
+    ArmPose Solve(engine::Vector3 target, float* residual = nullptr);
+
+    // The bucket's dig volume as the rig shows it now.
+    OrientedBox LiveBox() const;
+    // The bucket's back volume (stops the boom while anything is in it) as the rig shows it now.
+    OrientedBox LiveBack() const;
+    // Fills the table from the rig's own poses at the swing it shows now; false (with a
+    // warning) when the bucket has no dig volume.
+    bool BuildTable(ReachTable& table);
+
+private:
+    // Where the house turns: the twist bone, or the rig's origin.
+    engine::Vector3 Pivot() const;
+
+    engine::Handle<ExcavatorAnimatorController> rig;
+    engine::Handle<BucketDigAndDropController> bucket;
+};
+
+}  // namespace game

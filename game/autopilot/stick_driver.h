@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "engine/math/vector.h"
+#include "game/autopilot/arm_kinematics.h"
+
+namespace game {
+
+class JoyStickController;
+
+// One move of the sticks toward a goal pose.
+struct StickMove {
+    // The channels driven; the others' sticks stay centred.
+    bool boom = true;
+    bool reach = true;
+    bool swing = true;
+    // How near boom and reach have to come.
+    float tolerance = 0.01f;
+    // How far this move pushes a stick at most.
+    float maxPush = 1.0f;
+    // How near the swing has to come (below 0: tolerance).
+    float swingTolerance = -1.0f;
+};
+
+// The autopilot's two thumbs on the on-screen joysticks: fingers put down, moved and lifted
+// through the input layer as a player's would, so the rig moves only as the sticks make it.
+// Left stick: swing across, stick-and-bucket up and down; right stick: boom up and down.
+class StickDriver {
+public:
+    void Bind(JoyStickController* left, JoyStickController* right);
+
+    // Deflects the sticks from the pose now toward the goal: past the dead zone at the least,
+    // further the farther away, never beyond push (the rim itself may belong to the graphic
+    // beside the stick). True once every driven channel is within its tolerance.
+    bool Steer(const ArmPose& now, const ArmPose& goal, float push, const StickMove& move = {});
+    // The stick pushed out, which tips the bucket past its dumping angle; the boom's stick let go.
+    void PushStickOut(float push);
+    // Both fingers lifted.
+    void Release();
+
+private:
+    void Finger(int id, JoyStickController* joystick, engine::Vector2 value, bool& down);
+
+    engine::Handle<JoyStickController> leftStick;
+    engine::Handle<JoyStickController> rightStick;
+    bool leftDown = false;
+    bool rightDown = false;
+    std::int64_t laidOutFrame = -1;
+};
+
+}  // namespace game
