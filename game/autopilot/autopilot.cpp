@@ -274,15 +274,28 @@ void Autopilot::FollowLesson() {
     }
     bool leftSide = false;
     bool horizontal = false;
+    const JoyStickUIController* ui = lesson->joyStickUIController.Get();
+    const TutorialInfoPanelController* panel = nullptr;
     switch (lesson->currentStep) {
-        case TutorialStep::Stick: leftSide = true; break;
-        case TutorialStep::Boom: break;
-        case TutorialStep::Bucket: horizontal = true; break;
+        case TutorialStep::Stick:
+            leftSide = true;
+            if (ui) panel = ui->leftCapsulePanel.Get();
+            break;
+        case TutorialStep::Boom:
+            if (ui) panel = ui->rightCapsulePanel.Get();
+            break;
+        case TutorialStep::Bucket:
+            horizontal = true;
+            if (ui) panel = ui->rightCirclePanel.Get();
+            break;
         default:
             // The lesson has not begun: hands off.
             sticks.Release();
             return;
     }
+    // The step's panel is read first, as a player would; a panel passed before it has shown
+    // would stay on the screen.
+    if (panel && !panel->IsShowing()) return;
     const int step = static_cast<int>(lesson->currentStep);
     if (step != lessonStep) {
         lessonStep = step;
