@@ -67,10 +67,23 @@ ArmPose ArmKinematics::Current() const {
     ArmPose p;
     if (const ExcavatorAnimatorController* r = rig.Get()) {
         p.boom = r->boom.NormalizedTime();
-        p.reach = r->stickAndBucket.NormalizedTime();
+        p.reach = r->controls != 0 ? r->stick.NormalizedTime() : r->stickAndBucket.NormalizedTime();
         p.swing = r->rotate.NormalizedTime();
     }
     return p;
+}
+
+bool ArmKinematics::Realistic() const {
+    const ExcavatorAnimatorController* r = rig.Get();
+    return r && r->controls != 0;
+}
+
+float ArmKinematics::BucketFollowing(float reach) {
+    // The combined channel turns the bucket 309 -> 232 -> 329 degrees over reach 0 -> 0.7 -> 1;
+    // the bucket channel alone turns it 194 -> 384 over 0 -> 1.
+    const float t = std::clamp(reach, 0.0f, 1.0f);
+    const float angle = t < 0.7f ? 309.0f - 77.0f * t / 0.7f : 232.0f + 97.0f * (t - 0.7f) / 0.3f;
+    return (angle - 194.0f) / 190.0f;
 }
 
 void ArmKinematics::Show(const ArmPose& pose) {
@@ -78,7 +91,12 @@ void ArmKinematics::Show(const ArmPose& pose) {
     engine::Animator* anim = r ? r->animator.Get() : nullptr;
     if (!anim) return;
     anim->Play(r->boom.clipName, r->boom.layer, pose.boom);
-    anim->Play(r->stickAndBucket.clipName, r->stickAndBucket.layer, pose.reach);
+    if (r->controls != 0) {
+        anim->Play(r->stick.clipName, r->stick.layer, pose.reach);
+        anim->Play(r->bucket.clipName, r->bucket.layer, BucketFollowing(pose.reach));
+    } else {
+        anim->Play(r->stickAndBucket.clipName, r->stickAndBucket.layer, pose.reach);
+    }
     anim->Play(r->rotate.clipName, r->rotate.layer, pose.swing);
     anim->Update(0.0f);
 }

@@ -12,7 +12,8 @@ class ExcavatorAnimatorController;
 // The rig's channel values, each the normalised time of its animation state.
 struct ArmPose {
     float boom = 0.0f;
-    // Stick and bucket together.
+    // Stick and bucket together: the Simple scheme's combined channel, or under the Realistic
+    // scheme the stick with the bucket following it (BucketFollowing).
     float reach = 0.0f;
     float swing = 0.0f;
 };
@@ -35,6 +36,12 @@ public:
 
     // The channel values the rig shows now (all 0 without a rig).
     ArmPose Current() const;
+    // The rig runs the Realistic scheme: stick and bucket on channels of their own.
+    bool Realistic() const;
+    // The bucket channel value that holds the bucket at the angle the Simple scheme's combined
+    // channel gives it at this reach (the stick's angles are the same in both schemes), so a
+    // Realistic rig digs and tips as a Simple one does.
+    static float BucketFollowing(float reach);
     // Shows the pose at once, without the animator's time passing.
     void Show(const ArmPose& pose);
     // Where the bucket is with the given channel values: the point its loads leave from. Leaves

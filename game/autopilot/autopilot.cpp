@@ -18,6 +18,7 @@
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
+#include "game/tutorial/tutorial_controller.h"
 
 namespace game {
 
@@ -61,6 +62,15 @@ engine::Vector3 DumpPointIn(const DropZone& zone, engine::Vector3 machine) {
     return {along(zone.min.x, zone.max.x, machine.x), floor + 2.0f, along(zone.min.z, zone.max.z, machine.z)};
 }
 
+// Where a lesson's load is tipped: over the middle of the marked zone's width, a little beyond
+// its near edge, where the arm held out tips it.
+engine::Vector3 ZoneTarget(const GenerateDirtGrid& grid, engine::Vector3 machine) {
+    const DropZone& zone = grid.dropZone;
+    const float x = std::clamp(machine.x, zone.min.x + 0.5f, zone.max.x - 0.5f);
+    const float z = std::max(machine.z + 3.0f, zone.min.z + 1.0f);
+    return {x, machine.y + 2.0f, z};
+}
+
 }  // namespace
 
 void Autopilot::InstallForLevels(int seed) {
@@ -87,8 +97,9 @@ bool Autopilot::Bind() {
     grid = g;
     bucket = b;
     arm.Bind(r, b);
-    sticks.Bind(l, rr);
-    // The load goes above the middle of the truck's bed.
+    sticks.Bind(l, rr, r);
+    kind = DigJobOf(*g);
+    // The load goes above the middle of the truck's bed, or a lesson's over its marked zone.
     engine::Vector3 truckPoint = r->transform().position() + engine::Vector3{0, 2.5f, -4.0f};
     if (engine::SceneObject* floor = engine::SceneObject::Find("DumpTruck/BedFloor")) {
         if (auto* box = floor->GetComponent<engine::BoxCollider>())
@@ -97,9 +108,9 @@ bool Autopilot::Bind() {
         // No truck: the loads go into the job's drop zone (the sandbox).
         truckPoint = DumpPointIn(g->dropZone, r->transform().position());
     }
+    if (kind == Job::Tutorial) truckPoint = ZoneTarget(*g, r->transform().position());
     truckSwing = arm.Solve(truckPoint).swing;
     trenchSwing = r->rotate.NormalizedTime();
-    kind = DigJobOf(*g);
     planner.Bind(g, b, kind);
     if (IsPlanned(kind)) {
         if (!planner.BuildTable(arm)) return false;
@@ -114,7 +125,10 @@ void Autopilot::Start() {
     planner.Seed(seed);
     current = State::Approach;
     if (!Bind()) return;
-    Choose();
+    if (kind == Job::Tutorial && TutorialController::instance())
+        Enter(State::Lesson);
+    else
+        Choose();
 }
 
 void Autopilot::OnDisable() { sticks.Release(); }
@@ -178,8 +192,12 @@ void Autopilot::Update() {
     const bool wasBound = bound;
     if (!Bind()) return;
     if (!wasBound) {
-        Choose();
-        if (current == State::Done) return;
+        if (kind == Job::Tutorial && TutorialController::instance()) {
+            Enter(State::Lesson);
+        } else {
+            Choose();
+            if (current == State::Done) return;
+        }
     }
     GenerateDirtGrid* g = grid.Get();
     BucketDigAndDropController* b = bucket.Get();
@@ -193,6 +211,9 @@ void Autopilot::Update() {
     const bool timedOut = framesInState > MaxFramesPerState;
     const bool planned = IsPlanned(kind);
     switch (current) {
+        case State::Lesson:
+            FollowLesson();
+            break;
         case State::Approach:
             if (planned) {
                 // Over the bite with the boom up, the swing and reach set finely; then down to the
@@ -264,6 +285,55 @@ void Autopilot::Update() {
         case State::Done:
             break;
     }
+}
+
+void Autopilot::FollowLesson() {
+    const TutorialController* lesson = TutorialController::instance();
+    if (!lesson || lesson->currentStep == TutorialStep::Rotate) {
+        sticks.Release();
+        Choose();
+        return;
+    }
+    bool leftSide = false;
+    bool horizontal = false;
+    const JoyStickUIController* ui = lesson->joyStickUIController.Get();
+    const TutorialInfoPanelController* panel = nullptr;
+    switch (lesson->currentStep) {
+        case TutorialStep::Stick:
+            leftSide = true;
+            if (ui) panel = ui->leftCapsulePanel.Get();
+            break;
+        case TutorialStep::Boom:
+            if (ui) panel = ui->rightCapsulePanel.Get();
+            break;
+        case TutorialStep::Bucket:
+            horizontal = true;
+            if (ui) panel = ui->rightCirclePanel.Get();
+            break;
+        default:
+            // The lesson has not begun: hands off.
+            sticks.Release();
+            return;
+    }
+    // The step's panel is read first, as a player would; a panel passed before it has shown
+    // would stay on the screen.
+    if (panel && !panel->IsShowing()) return;
+    const int step = static_cast<int>(lesson->currentStep);
+    if (step != lessonStep) {
+        lessonStep = step;
+        lessonPhase = 0;
+    }
+    const JoyStickController* joystick = (leftSide ? lesson->leftJoyStickController : lesson->rightJoyStickController).Get();
+    if (!joystick) return;
+    const float reading = horizontal ? joystick->X() : joystick->Y();
+    const float toward = lessonPhase == 0 ? push : -push;
+    if (lessonPhase == 0 && reading >= 0.5f) lessonPhase = 1;
+    if (lessonPhase == 1 && reading <= -0.5f) lessonPhase = 2;
+    if (lessonPhase >= 2) {
+        sticks.Release();
+        return;
+    }
+    sticks.Hold(leftSide, horizontal ? engine::Vector2{toward, 0.0f} : engine::Vector2{0.0f, toward});
 }
 
 void Autopilot::LowerIntoCell(bool timedOut) {

@@ -230,11 +230,18 @@ engine::Button* MenuPilot::WantedOnResult(std::string& what) {
 
 engine::Button* MenuPilot::Wanted(std::string& what) {
     switch (kind) {
-        case Screen::MainMenu:
-            what = "the play button";
-            for (engine::Button* button : engine::FindObjectsOfType<engine::Button>())
-                if (TargetOf(*button) == "TaskSelect") return button;
+        case Screen::MainMenu: {
+            // A new player is offered the first lesson, and takes it.
+            const MainMenuController* menu = engine::FindObjectOfType<MainMenuController>();
+            const bool offered = menu && menu->FirstRunPanelShown();
+            what = offered ? "the first lesson's button" : "the play button";
+            for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+                if (offered ? CallsMethod(*button, "StartFirstLesson")
+                            : (CallsMethod(*button, "Play") || TargetOf(*button) == "TaskSelect"))
+                    return button;
+            }
             return nullptr;
+        }
         case Screen::JobSelection:
             return WantedOnJobSelection(what);
         case Screen::Intro: {

@@ -4,6 +4,7 @@
 // player's progress can still be recovered by hand.
 #include "game/shell/data_controller.h"
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 
@@ -125,6 +126,10 @@ int DataController::GetAllStars() const {
                                     [](int total, const auto& record) { return total + record->numberOfStars; });
     if (DevMode::enabled && engine::Input::GetKey(engine::KeyCode::U)) return 60;
     return sum;
+}
+
+bool DataController::HasPlayedAnyLevel() const {
+    return std::any_of(gameData.begin(), gameData.end(), [](const auto& record) { return record->playedOnce; });
 }
 
 bool DataController::ShouldShowGetPaid() {

@@ -34,6 +34,8 @@ public:
     // Sum of all stars; 60 while U is held in developer mode.
     int GetAllStars() const;
     bool ShouldShowGetPaid();
+    // Some level has been finished at least once: the player is not new to the game.
+    bool HasPlayedAnyLevel() const;
 
     // Writes the list, replacing the file atomically. False (logged) when the write failed;
     // the list in memory is kept either way.

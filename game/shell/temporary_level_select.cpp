@@ -1,10 +1,16 @@
 #include "game/shell/temporary_level_select.h"
 
+#include <algorithm>
 #include <variant>
+#include <vector>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/base/log.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/text.h"
 #include "game/shell/dev_mode.h"
 
 namespace game {
@@ -22,7 +28,45 @@ void TemporaryLevelSelect::VisitMethods(engine::MethodVisitor& v) {
 }
 
 void TemporaryLevelSelect::Awake() {
-    if (!DevMode::enabled) sceneObject().SetActive(false);
+    if (!DevMode::enabled) {
+        sceneObject().SetActive(false);
+        return;
+    }
+    LayOutButtons();
+}
+
+void TemporaryLevelSelect::LayOutButtons() {
+    engine::SceneObject* original = buttonTemplate.Get();
+    if (!original) return;
+    auto* origin = original->GetComponent<engine::RectTransform>();
+    if (!origin) {
+        engine::Log::Warning("TemporaryLevelSelect: the button template has no RectTransform");
+        return;
+    }
+    const engine::Vector2 first = origin->anchoredPosition();
+    const int perRow = std::max(columns, 1);
+    const std::vector<std::string>& scenes = engine::SceneManager::BuildList();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const int index = static_cast<int>(i);
+        engine::SceneObject* button = engine::Instantiate(*original, original->transform().parent());
+        button->name = "Go" + std::to_string(index);
+        button->SetActive(true);
+        if (auto* rect = button->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition({first.x + spacing.x * static_cast<float>(index % perRow),
+                                       first.y - spacing.y * static_cast<float>(index / perRow)});
+        if (engine::Transform* label = button->transform().Find("Label"))
+            if (auto* text = label->GetComponent<engine::Text>()) text->text = std::to_string(index) + "  " + scenes[i];
+        if (auto* click = button->GetComponent<engine::Button>()) {
+            click->onClick.calls.clear();
+            click->onClick.AddListener([this, index] { GoToScene(index); });
+        }
+    }
+    original->SetActive(false);
+    if (engine::RectTransform* back = panel.Get()) {
+        const int rows = (static_cast<int>(scenes.size()) + perRow - 1) / perRow;
+        const engine::Vector2 size = back->sizeDelta();
+        back->SetSizeDelta({size.x, -first.y + spacing.y * static_cast<float>(rows) + bottomMargin});
+    }
 }
 
 void TemporaryLevelSelect::GoToScene(const std::string& sceneName) { engine::SceneManager::LoadScene(sceneName); }

@@ -155,7 +155,10 @@ TEST_P(LevelPlaythroughTest, TheAutopilotFinishesTheJobRightAndTheResultIsSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(TrainingYard, LevelPlaythroughTest,
-                         ::testing::Values(Job{"Dirt1", "Dirt1Result", "Dirt2", 900.0f},
+                         ::testing::Values(Job{"Tutorial1", "Tutorial1Result", "", 300.0f},
+                                           // The Realistic scheme: the lesson stores it, the autopilot plays it.
+                                           Job{"Tutorial2", "Tutorial2Result", "", 300.0f},
+                                           Job{"Dirt1", "Dirt1Result", "Dirt2", 900.0f},
                                            Job{"Dirt2", "Dirt2Result", "Park1", 900.0f},
                                            Job{"DirtBonus", "DirtBonusResult", "", 900.0f}),
                          [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
