@@ -5,6 +5,8 @@
 #include "platform/net/web_comms.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "engine/base/log.h"
 #include "platform/net/advertisement_receiver.h"
@@ -169,8 +171,13 @@ void WebComms::OnAPICallFinishedCallback(const AWSResponseModel& response) {
     int code = 0;
     if (reply.is_object()) {
         auto member = reply.find("code");
+        // A code beyond int is no result code of the backend; cutting it down could turn
+        // 2^32 + 10500 into a sign-in success.
         if (member != reply.end() && member->is_number_integer()) {
-            code = static_cast<int>(member->get<long long>());
+            const bool fits = member->is_number_unsigned()
+                                  ? member->get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                                  : member->get<std::int64_t>() >= INT_MIN && member->get<std::int64_t>() <= INT_MAX;
+            if (fits) code = static_cast<int>(member->get<std::int64_t>());
         }
     }
     const std::string& hash = response.apiHash;
