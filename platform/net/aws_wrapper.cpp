@@ -195,7 +195,7 @@ engine::Routine AWSWrapper::CacheCallRoutine() {
 const std::string& AWSWrapper::CachePath() {
     if (cacheFilePath.empty()) {
         cacheFilePath = (engine::DataFolder::Path() / (cacheFileName + ".json")).string();
-        if (!engine::TextFile::Exists(cacheFilePath) && !engine::TextFile::Write(cacheFilePath, "")) {
+        if (!engine::TextFile::Exists(cacheFilePath) && !engine::TextFile::WritePrivate(cacheFilePath, "")) {
             // A later write tries again; until then there is nothing cached to lose.
             engine::Log::Warning("AWSWrapper: cannot create the request cache " + cacheFilePath);
         }
@@ -205,10 +205,11 @@ const std::string& AWSWrapper::CachePath() {
 
 void AWSWrapper::CacheRequest(const AWSRequestModel& request) {
     if (!isCache) return;
+    // The lines hold the calls' bodies, sign-in tokens included: the file is the player's alone.
     const std::string& path = CachePath();
     std::string text = engine::TextFile::Read(path).value_or("");
     text += RequestCacheText::Line(request, apiKeyAlias);
-    if (!engine::TextFile::Write(path, text)) {
+    if (!engine::TextFile::WritePrivate(path, text)) {
         engine::Log::Warning("AWSWrapper: cannot write the request cache " + path);
     }
 }
@@ -230,7 +231,7 @@ void AWSWrapper::SetAside(const std::vector<std::string>& lines) {
     const std::string path = (engine::DataFolder::Path() / (cacheFileName + "-set-aside.json")).string();
     std::string text = engine::TextFile::Read(path).value_or("");
     for (const std::string& line : lines) text += line + "\n";
-    if (!engine::TextFile::Write(path, text)) {
+    if (!engine::TextFile::WritePrivate(path, text)) {
         // The lines stay in the cache file then: the next read sets them aside again.
         engine::Log::Warning("AWSWrapper: cannot keep damaged request cache lines in " + path);
         return;
@@ -242,7 +243,7 @@ void AWSWrapper::SetAside(const std::vector<std::string>& lines) {
 bool AWSWrapper::DecacheRequest() {
     const std::optional<RequestCacheText::Taken> taken = ReadFirstCachedRequest();
     if (!taken) return true;
-    if (!engine::TextFile::Write(CachePath(), taken->rest)) {
+    if (!engine::TextFile::WritePrivate(CachePath(), taken->rest)) {
         engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + CachePath());
         return false;
     }
@@ -255,7 +256,7 @@ std::optional<AWSRequestModel> AWSWrapper::PeekCachedRequest() {
     if (!taken->setAside.empty()) {
         // The lines set aside leave the cache now, so the file starts with the one to replay.
         std::string kept = taken->request ? RequestCacheText::Line(*taken->request, {}) : "";
-        if (!engine::TextFile::Write(CachePath(), kept + taken->rest)) {
+        if (!engine::TextFile::WritePrivate(CachePath(), kept + taken->rest)) {
             // The set-aside lines are kept twice then, never lost; the next read moves them again.
             engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + CachePath());
         }

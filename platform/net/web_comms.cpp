@@ -70,8 +70,9 @@ void WebComms::ClearLogin() {
 
 std::string WebComms::Token() { return accessToken.value_or(""); }
 
-void WebComms::Post(const std::string& path, const std::string& body, std::optional<std::string>* hashOut) {
-    AWSRequestModel request(path, "", &_headers, body, "POST", false, "");
+void WebComms::Post(const std::string& path, const std::string& body, std::optional<std::string>* hashOut,
+                    bool cached) {
+    AWSRequestModel request(path, "", &_headers, body, "POST", cached, "");
     std::string hash = AWSWrapper::ApiCall(std::move(request));
     if (hashOut != nullptr) *hashOut = std::move(hash);
 }
@@ -80,12 +81,14 @@ void WebComms::BasicLogin(const std::string& email, const std::string& password)
     Init();
     Info("Login Request");
     loggingIn = true;
+    loginReplyStatus = 0;
     Post(loginURL, "{\"email\": " + JsonQuote(email) + ",\"password\": " + JsonQuote(password) + "}", &authHash);
 }
 
 void WebComms::GetProfile() {
     Init();
     Info("Get Profile Request");
+    profileReplyStatus = 0;
     Post("/crewers/getprofile", "{\"accessToken\": " + JsonQuote(Token()) + "}", &profileHash);
 }
 
@@ -101,7 +104,7 @@ void WebComms::SendBadgeEvent(const std::string& eventData) {
     Info("Badge Event Request");
     Post("/crewers/event",
          "{\"accessToken\": " + JsonQuote(Token()) + ",\"game\": " + JsonQuote(_game) + "," + eventData + "}",
-         &eventHash);
+         &eventHash, true);
 }
 
 void WebComms::SendGameData(const std::string& gameData) {
@@ -109,7 +112,7 @@ void WebComms::SendGameData(const std::string& gameData) {
     Info("Game Data Request");
     Post("/crewers/event",
          "{\"accessToken\": " + JsonQuote(Token()) + ",\"game\": " + JsonQuote(_game) + "," + gameData + "}",
-         &gameDataHash);
+         &gameDataHash, true);
 }
 
 void WebComms::RequestRefreshToken() {
@@ -187,15 +190,16 @@ void WebComms::OnAPICallFinishedCallback(const AWSResponseModel& response) {
 
     if (Matches(authHash, hash)) {
         if (status == 200) {
+            loginCode = code;
             accessToken = MemberText(data, "accessToken");
             accessTokenExpireTime = MemberText(data, "expireDate");
             refreshToken = MemberText(data, "refreshToken");
             refreshTokenExpireTime = MemberText(data, "refreshTokenExpireDate");
-            loginCode = code;
             Info("Login Code: " + std::to_string(code));
         } else {
             engine::Log::Warning("Error for Login: " + std::to_string(status));
         }
+        loginReplyStatus = status == 0 ? -1 : status;
     } else if (Matches(profileHash, hash)) {
         if (status == 200) {
             getProfileCode = code;
@@ -209,6 +213,7 @@ void WebComms::OnAPICallFinishedCallback(const AWSResponseModel& response) {
         } else {
             engine::Log::Warning("Error for GetProfile: " + std::to_string(status));
         }
+        profileReplyStatus = status == 0 ? -1 : status;
     } else if (Matches(registerHash, hash)) {
         if (status == 200) {
             registerGameCode = code;
