@@ -13,6 +13,7 @@
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
+#include "platform/net/aws_wrapper.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
 #include "game/shell/dev_mode.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
     }
 
     if (validateContent) return game::RunContentValidation();
+    // Progress reports made while the platform cannot be reached wait in the request cache and
+    // are sent once it can.
+    Tarkel::Net::AWSWrapper::isCache = true;
     if (autopilot) game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     if (headless) return game::RunHeadless(run);
