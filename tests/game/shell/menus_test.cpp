@@ -127,6 +127,8 @@ protected:
             if (record.levelName == key) return &record;
         return nullptr;
     }
+    // The record points into levels, so a temporary list would leave it dangling.
+    static const game::LevelData* Record(const game::Levels&& levels, const std::string& key) = delete;
 
     static game::TaskSelect* LevelButton(const std::string& key) {
         for (auto* button : FindObjectsOfType<game::TaskSelect>())
@@ -283,7 +285,8 @@ TEST_P(BonusButtonTest, UnlocksOnceItsJobsArePlayedAndPicksItsIntroByReputation)
     EXPECT_EQ(Shown(bonus->repNumber.Get()), c.unlocked);
     EXPECT_EQ(Shown(bonus->star.Get()), c.unlocked);
     EXPECT_FLOAT_EQ(bonus->GetComponent<Image>()->color.a, c.unlocked ? 1.0f : 0.5f);
-    const game::LevelData* stored = Record(ReadProgress(), "DirtBonus");
+    const game::Levels progress = ReadProgress();
+    const game::LevelData* stored = Record(progress, "DirtBonus");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->isLocked, !c.unlocked) << "an unlock is written to the file at once";
     EXPECT_EQ(game::DataController::instance()->GetLevel("DirtBonus")->isLocked, !c.unlocked);
