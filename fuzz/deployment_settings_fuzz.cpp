@@ -1,0 +1,34 @@
+// The deployment settings file: any text gives settings or none, with warnings that never
+// carry a key, and only origins the HTTP client accepts.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/base/log.h"
+#include "engine/io/text_file.h"
+#include "engine/net/url_policy.h"
+#include "fuzz/scratch_folder.h"
+#include "platform/net/deployment_settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path file = [] {
+        engine::Log::SetEchoToStderr(false);
+        const auto path = ScratchFolder("deployment-settings") / "platform.json";
+        ::setenv("GB_PLATFORM_CONFIG", path.c_str(), 1);
+        for (const char* name : {"GB_BACKEND_URL", "GB_BACKEND_API_KEY", "GB_GEOCODING_URL", "GB_GEOCODING_KEY"})
+            ::unsetenv(name);
+        return path;
+    }();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (!engine::TextFile::Write(file, text)) std::abort();
+    const Tarkel::Net::DeploymentSettings settings = Tarkel::Net::DeploymentSettings::Load();
+    for (const auto& problem : settings.problems) {
+        if (settings.backendApiKey.size() > 3 && problem.find(settings.backendApiKey) != std::string::npos) std::abort();
+        if (settings.geocodingKey.size() > 3 && problem.find(settings.geocodingKey) != std::string::npos) std::abort();
+    }
+    for (const std::string* origin : {&settings.backendUrl, &settings.geocodingUrl})
+        if (!origin->empty() && !engine::CheckRequestUrl(*origin).allowed) std::abort();
+    return 0;
+}
