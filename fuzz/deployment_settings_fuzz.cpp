@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine::TextFile::Write(file, text)) std::abort();
     const Tarkel::Net::DeploymentSettings settings = Tarkel::Net::DeploymentSettings::Load();
     for (const auto& problem : settings.problems) {
-        if (settings.backendApiKey.size() > 3 && problem.find(settings.backendApiKey) != std::string::npos) std::abort();
+        if (settings.backendApiKey.size() > 3 && problem.find(settings.backendApiKey) != std::string::npos)
+            std::abort();
         if (settings.geocodingKey.size() > 3 && problem.find(settings.geocodingKey) != std::string::npos) std::abort();
     }
     for (const std::string* origin : {&settings.backendUrl, &settings.geocodingUrl})

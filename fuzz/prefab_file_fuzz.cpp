@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> problems;
     engine::SceneObject* prefab = engine::PrefabLibrary::Get("Fuzz", &problems);
     if (!prefab == problems.empty()) std::abort();
-    const auto used = engine::SceneFile::LoadText(R"({"objects": [{"prefab": "Fuzz"}, {"prefab": "Fuzz", "name": "B"}]})",
-                                                  "scenes/UsesFuzz.json");
+    const auto used = engine::SceneFile::LoadText(
+        R"({"objects": [{"prefab": "Fuzz"}, {"prefab": "Fuzz", "name": "B"}]})", "scenes/UsesFuzz.json");
     if (used.ok != (prefab != nullptr)) std::abort();
     engine::PrefabLibrary::Clear();
     engine::Runtime::Reset();

@@ -8,8 +8,9 @@
 
 inline std::filesystem::path ScratchFolder(const std::string& name) {
     std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     const std::filesystem::path folder = base / ("gb-fuzz-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder, ec);

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::PlayerPrefs::SetString("FuzzMark", "x");
     if (!engine::PlayerPrefs::Save()) std::abort();
     engine::PlayerPrefs::Reload();
-    if (engine::PlayerPrefs::GetString("Name", "-") != before || engine::PlayerPrefs::GetInt("Controls", -7) != controls ||
-        engine::PlayerPrefs::GetString("FuzzMark") != "x")
+    if (engine::PlayerPrefs::GetString("Name", "-") != before ||
+        engine::PlayerPrefs::GetInt("Controls", -7) != controls || engine::PlayerPrefs::GetString("FuzzMark") != "x")
         std::abort();
     return 0;
 }

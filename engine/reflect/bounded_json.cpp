@@ -30,7 +30,7 @@ std::string BoundedJson::CleanMessage(const char* what) {
     const std::string_view text(what);
     const size_t close = text.find("] ");
     return std::string(close != std::string_view::npos && text.starts_with("[json.exception") ? text.substr(close + 2)
-                                                                                               : text);
+                                                                                              : text);
 }
 
 }  // namespace engine

@@ -1,13 +1,13 @@
 #pragma once
 // Parsing of JSON that comes from outside the program: stored files, content, replies. The
-// parser itself never recurses, but much that walks a parsed tree does (dumping it, copying it,
-// the scene builder's children), so the nesting is bounded before any tree is built.
+// parser and everything that walks a parsed tree (dumping it, copying it, the scene builder's
+// children) recurse per level, so tens of thousands of brackets overflow the stack: the
+// nesting is counted before the parser sees the text.
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
