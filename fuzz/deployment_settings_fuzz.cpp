@@ -1,5 +1,6 @@
-// The deployment settings file: any text gives settings or none, with warnings that never
-// carry a key, and only origins the HTTP client accepts.
+// The deployment settings file: any text gives settings or none, and only origins the HTTP
+// client accepts. (That warnings never carry a key is checked by the unit tests: a fuzzed key
+// may be any piece of a warning's own wording.)
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (!engine::TextFile::Write(file, text)) std::abort();
     const Tarkel::Net::DeploymentSettings settings = Tarkel::Net::DeploymentSettings::Load();
-    for (const auto& problem : settings.problems) {
-        if (settings.backendApiKey.size() > 3 && problem.find(settings.backendApiKey) != std::string::npos)
-            std::abort();
-        if (settings.geocodingKey.size() > 3 && problem.find(settings.geocodingKey) != std::string::npos) std::abort();
-    }
     for (const std::string* origin : {&settings.backendUrl, &settings.geocodingUrl})
         if (!origin->empty() && !engine::CheckRequestUrl(*origin).allowed) std::abort();
     return 0;
