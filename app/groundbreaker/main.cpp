@@ -12,6 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
@@ -60,8 +61,10 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string contentDir;
     cli.add_flag("--headless", headless, "Run without a window or sound device, at a fixed 1/60 s frame");
-    cli.add_option("--scene", run.scene, "Scene to start (default: the first of the build list)");
-    cli.add_option("--frames", run.frames, "Frames to run (default: until interrupted or the window closes)");
+    cli.add_option("--scene", run.scene, "Scene to start (default: the first of the build list)")
+        ->check([](const std::string& name) { return name.empty() ? std::string("needs a scene name") : std::string(); });
+    cli.add_option("--frames", run.frames, "Frames to run (default: until interrupted or the window closes)")
+        ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
     cli.add_option("--data-dir", dataDir, "Folder for progress and settings (default: $XDG_DATA_HOME/groundbreaker)");
     cli.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content folder)");
@@ -113,5 +116,6 @@ int main(int argc, char** argv) {
     window.frames = std::max(0, run.frames);
     const int code = engine::RunWindowed(window);
     if (!engine::PlayerPrefs::Save() && code == 0) return 1;
+    if (!engine::PendingSaves::WriteAll() && code == 0) return 1;
     return code;
 }
