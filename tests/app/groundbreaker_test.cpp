@@ -154,7 +154,7 @@ TEST_F(GroundbreakerTest, ADataFolderThatCannotHoldFilesGivesOneErrorAndExitCode
 }
 
 TEST_F(GroundbreakerTest, ContentValidationReportsDeepNestingAndHugeNumbers) {
-    TempFolder content;
+    testing_support::TempFolder content;
     ASSERT_TRUE(TextFile::Write(content / "build_list.json", R"({"scenes": ["Test", "Huge"]})"));
     ASSERT_TRUE(TextFile::Write(content / "scenes/Test.json",
                                 R"({"objects": [{"name": "Pivot", "layer": )" + std::string(100000, '[') +

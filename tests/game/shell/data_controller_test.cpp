@@ -162,7 +162,7 @@ TEST_F(DataControllerTest, AFileThatThrowsInTheReaderIsKeptAsideToo) {
           R"({"levels": [{"levelName": "Dirt1", "numberOfStars": 2, "extra": )" + deep + "}]}"}) {
         SCOPED_TRACE(stored.substr(0, 60));
         Runtime::Reset();
-        std::filesystem::remove_all(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path)) std::filesystem::remove_all(entry.path());
         ASSERT_TRUE(TextFile::Write(folder / "data.json", stored));
         LogCapture log;
         DataController* store = StartStore();
