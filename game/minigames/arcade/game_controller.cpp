@@ -23,11 +23,6 @@ GB_REGISTER_COMPONENT(GameController);
 
 namespace {
 engine::Handle<GameController> currentArcade;
-
-// Balloons start this far below the height they rise to.
-constexpr float RiseFromBelow = 4.74f;
-// Special balloons rise past every target, out of the way of the wave.
-constexpr float SpecialBalloonHeight = 10.7f;
 }  // namespace
 
 GameController* GameController::instance() { return currentArcade.Get(); }
@@ -136,7 +131,7 @@ engine::SceneObject* GameController::SpawnAtRandomSpot(const engine::SceneObject
     const float angle = engine::Random::Range(0.0f, 360.0f);
     const float radius = engine::Random::Range(balloonSpawnAreaRadiusMin, balloonSpawnAreaRadiusMax);
     t.SetRotation(t.rotation() * engine::Quaternion::Euler(0.0f, angle, 0.0f));
-    t.SetPosition(t.position() + t.forward() * radius - t.up() * RiseFromBelow);
+    t.SetPosition(t.position() + t.forward() * radius - t.up() * balloonRiseDepth);
     return clone;
 }
 
@@ -195,7 +190,7 @@ void GameController::SpawnSpecialBalloon(BalloonType type) {
                                                                              : powerupTemplate.Get();
     if (!balloonTemplate) return;
     engine::SceneObject* clone = SpawnAtRandomSpot(*balloonTemplate);
-    RiseTo(*clone, SpecialBalloonHeight, false);
+    RiseTo(*clone, specialBalloonHeight, false);
     const std::vector<BalloonController*> balloons = clone->GetComponentsInChildren<BalloonController>();
     for (BalloonController* balloon : balloons) Listen(*balloon);
     if (!balloons.empty()) nonTargetBalloons.push_back({balloons.front(), false});

@@ -68,6 +68,10 @@ public:
     // Height a target or bomb balloon rises to, metres.
     float balloonSpawnMinHeight = -1.6f;
     float balloonSpawnMaxHeight = 3.65f;
+    // Balloons start this far below the height they rise to, metres.
+    float balloonRiseDepth = 4.74f;
+    // Special balloons rise past every target to this height and drift off the top there.
+    float specialBalloonHeight = 10.7f;
     int targetBalloonCap = 2000;
     int roundToIntroduceBombBalloons = 5;
     engine::Handle<engine::SceneObject> bombBalloonTemplate;
@@ -132,6 +136,7 @@ public:
               roundLabel, newRoundTween, newRoundLabel, currentScore, scoreLabel, finalScoreTextLabel, finalScoreLabel,
               bestScoreLabel, finalRoundLabel, targetBalloonTemplate, balloonsToSpawn, balloonCountIncrementRate,
               balloonSpawnAreaRadiusMin, balloonSpawnAreaRadiusMax, balloonSpawnMinHeight, balloonSpawnMaxHeight,
+              balloonRiseDepth, specialBalloonHeight,
               targetBalloonCap, roundToIntroduceBombBalloons, bombBalloonTemplate, bombBallonsToSpawn,
               bombBalloonSpawnRate, lengthOfStun, bombBallonCap, powerupTemplate, chanceOfPowerupPerRoll,
               secondsPerRollForPowerupBalloon, roundToIntroduceTimeBalloons, timeBalloonTemplate,
@@ -189,7 +194,7 @@ private:
     engine::Routine stunRoutine();
     void StopRolls();
     void PlayClip(const std::string& clip);
-    // Clones a balloon template at a random spot of the spawn ring, 4.74 m below its height.
+    // Clones a balloon template at a random spot of the spawn ring, balloonRiseDepth below.
     engine::SceneObject* SpawnAtRandomSpot(const engine::SceneObject& balloonTemplate);
     void RiseTo(engine::SceneObject& balloon, float height, bool randomDelay);
     void Listen(BalloonController& balloon);
