@@ -19,6 +19,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
+#include "game/autopilot/arcade_pilot.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
 #include "game/shell/dev_mode.h"
@@ -173,7 +174,10 @@ int main(int argc, char** argv) {
     }
 
     if (validateContent) return game::RunContentValidation();
-    if (autopilot) game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+    if (autopilot) {
+        game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+        game::ArcadePilot::Install();
+    }
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     if (headless) return game::RunHeadless(run);
 

@@ -58,6 +58,12 @@ void ArmKinematics::Bind(ExcavatorAnimatorController* rig_, BucketDigAndDropCont
     bucket = bucket_;
 }
 
+void ArmKinematics::BindTool(ExcavatorAnimatorController* rig_, engine::Transform* tool_) {
+    rig = rig_;
+    bucket.Reset();
+    tool = tool_;
+}
+
 ArmPose ArmKinematics::Current() const {
     ArmPose p;
     if (const ExcavatorAnimatorController* r = rig.Get()) {
@@ -80,6 +86,7 @@ void ArmKinematics::Show(const ArmPose& pose) {
 
 engine::Vector3 ArmKinematics::BucketAt(const ArmPose& pose) {
     Show(pose);
+    if (const engine::Transform* t = tool.Get()) return t->position();
     const BucketDigAndDropController* b = bucket.Get();
     if (!b) return {};
     if (const engine::Transform* centre = b->rayCenter.Get()) return centre->position();

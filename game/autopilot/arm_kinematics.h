@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "game/autopilot/reach_table.h"
 
@@ -28,6 +29,9 @@ inline constexpr float CarryReach = 0.7f;
 class ArmKinematics {
 public:
     void Bind(ExcavatorAnimatorController* rig, BucketDigAndDropController* bucket);
+    // For a rig with another tool than the bucket (the arcade's drum cutter): the kinematics
+    // reach for the tool's point.
+    void BindTool(ExcavatorAnimatorController* rig, engine::Transform* tool);
 
     // The channel values the rig shows now (all 0 without a rig).
     ArmPose Current() const;
@@ -53,6 +57,7 @@ private:
 
     engine::Handle<ExcavatorAnimatorController> rig;
     engine::Handle<BucketDigAndDropController> bucket;
+    engine::Handle<engine::Transform> tool;
 };
 
 }  // namespace game
