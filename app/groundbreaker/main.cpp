@@ -173,6 +173,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!run.scene.empty() && game::DevMode::DeveloperOnly(run.scene) && !game::DevMode::enabled) {
+        std::fprintf(stderr, "The %s scene is for developers only: start the game with --dev to open it\n",
+                     run.scene.c_str());
+        return 2;
+    }
+
     if (validateContent) return game::RunContentValidation();
     if (autopilot) {
         game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));

@@ -486,7 +486,7 @@ TEST_F(MenusTest, ComingSoonLeadsBackToTheTrainingYard) {
 TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     const auto list = Content::ReadBuildList();
     ASSERT_TRUE(list);
-    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Dirt1Intro", "Dirt1", "Dirt1Result",
+    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Balloons", "Dirt1Intro", "Dirt1", "Dirt1Result",
                                                "Dirt2Intro", "Dirt2", "Dirt2Result", "DirtBonusIntroYes",
                                                "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult"}));
 
@@ -499,15 +499,17 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
         if (!level.at("inBuild")) continue;
         for (const auto& intro : level.at("introScenes")) expected.push_back(intro);
         expected.push_back(level.at("scene"));
-        expected.push_back(level.at("resultScene"));
+        // The arcade's result is its own score panel: no result scene follows it.
+        if (!level.at("resultScene").get<std::string>().empty()) expected.push_back(level.at("resultScene"));
     }
     EXPECT_EQ(keys,
               (std::vector<std::string>{"Balloons", "Tutorial1", "Tutorial2", "Dirt1", "Dirt2", "DirtBonus", "Park1",
                                         "Park2", "Park3", "ParkBonus", "City1", "City2", "City3", "CityBonus"}));
     EXPECT_EQ(*list, expected);
 
-    // Every button of the job screen names a level of the table and leads to one of its intros,
-    // or to the coming-soon intro while the level is not in the build.
+    // Every button of the job screen names a level of the table and leads to one of its intros
+    // (to the level itself when it has none), or to the coming-soon intro while the level is not
+    // in the build.
     Open("TaskSelect");
     auto row = [&](const std::string& key) -> const nlohmann::json* {
         for (const auto& level : file.at("levels"))
@@ -516,6 +518,7 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     };
     auto leadsTo = [&](const nlohmann::json& level, const std::string& scene) {
         if (!level.at("inBuild")) return scene == "ComingSoon";
+        if (level.at("introScenes").empty()) return scene == level.at("scene");
         for (const auto& intro : level.at("introScenes"))
             if (intro == scene) return true;
         return false;
