@@ -95,7 +95,8 @@ void ArcadePilot::TapStart() {
     if (!rect) return;
     const auto corners = rect->GetWorldCorners();
     const engine::Vector2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-    engine::Input::QueueTouch(TapFinger, tapFrames == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Ended, centre);
+    engine::Input::QueueTouch(TapFinger, tapFrames == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Ended,
+                              centre);
     tapFrames = tapFrames == 0 ? 1 : 0;
 }
 
@@ -114,7 +115,8 @@ std::vector<engine::Vector3> ArcadePilot::Bombs() const {
     std::vector<engine::Vector3> out;
     if (const GameController* game = arcade.Get())
         for (const auto& entry : game->nonTargetBalloons)
-            if (const BalloonController* b = entry.balloon.Get(); b && !b->popped && b->balloonType == BalloonType::Bomb)
+            if (const BalloonController* b = entry.balloon.Get();
+                b && !b->popped && b->balloonType == BalloonType::Bomb)
                 out.push_back(BodyOf(*b)->position());
     return out;
 }
@@ -216,17 +218,17 @@ void ArcadePilot::Update() {
         float best = 1e9f;
         BalloonController* pick = nullptr;
         for (int pass = 0; pass < 2 && !pick; ++pass)
-        for (const auto& entry : game->activeTargetBalloons) {
-            BalloonController* b = entry.balloon.Get();
-            if (!b || b->popped || !Risen(*b)) continue;
-            Known* k = KnownFor(*b);
-            if (k->residual > MaxResidual || k->skipUntil > engine::Time::frameCount) continue;
-            if (pass == 0 && NearBomb(BodyOf(*b)->position())) continue;
-            float cost = Cost(now, k->pose);
-            if (b != chasing.Get() && PathNearBomb(now, Nearest(now, k->pose))) cost += 10.0f;
-            if (b == chasing.Get()) cost -= 0.5f;
-            if (cost < best) best = cost, pick = b;
-        }
+            for (const auto& entry : game->activeTargetBalloons) {
+                BalloonController* b = entry.balloon.Get();
+                if (!b || b->popped || !Risen(*b)) continue;
+                Known* k = KnownFor(*b);
+                if (k->residual > MaxResidual || k->skipUntil > engine::Time::frameCount) continue;
+                if (pass == 0 && NearBomb(BodyOf(*b)->position())) continue;
+                float cost = Cost(now, k->pose);
+                if (b != chasing.Get() && PathNearBomb(now, Nearest(now, k->pose))) cost += 10.0f;
+                if (b == chasing.Get()) cost -= 0.5f;
+                if (cost < best) best = cost, pick = b;
+            }
         if (pick) {
             if (pick != chasing.Get()) ++aimed;
             chasing = pick;

@@ -11,7 +11,8 @@ void IKAnimator::Update() {
     engine::Transform* h = handle.Get();
     if (!h) return;
     const float dt = engine::Time::deltaTime;
-    h->SetLocalPosition(h->localPosition() + engine::Vector3{-dt * leftJoystickY * speedX, -dt * leftJoystickX * speedY, 0});
+    h->SetLocalPosition(h->localPosition() +
+                        engine::Vector3{-dt * leftJoystickY * speedX, -dt * leftJoystickX * speedY, 0});
 }
 
 }  // namespace game

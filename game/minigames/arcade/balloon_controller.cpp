@@ -63,7 +63,8 @@ void BalloonController::SpawnHitPopup() {
     engine::SceneObject* popup = engine::Instantiate(*popupTemplate, &area->transform());
     engine::RectTransform* rect = popup->GetComponent<engine::RectTransform>();
     spawnedHitPopup = rect;
-    if (engine::Text* label = popup->GetComponentInChildren<engine::Text>()) label->text = PopupText(balloonType, pointValue);
+    if (engine::Text* label = popup->GetComponentInChildren<engine::Text>())
+        label->text = PopupText(balloonType, pointValue);
     if (rect) PlaceOnScreen(*rect, popupSpawnPoint ? popupSpawnPoint->position() : transform().position());
     if (auto* flight = popup->GetComponent<Tarkel::Jobyard::TweenToTransform>()) {
         engine::SceneObject* display =
@@ -85,8 +86,8 @@ void BalloonController::LateUpdate() {
 void BalloonController::PlaySound() {
     engine::AudioSource* source = audioSource.Get();
     if (!source) return;
-    source->pitch = balloonType == BalloonType::Time ? engine::Random::Range(0.95f, 1.05f)
-                                                     : engine::Random::Range(0.8f, 1.1f);
+    source->pitch =
+        balloonType == BalloonType::Time ? engine::Random::Range(0.95f, 1.05f) : engine::Random::Range(0.8f, 1.1f);
     source->Play();
 }
 

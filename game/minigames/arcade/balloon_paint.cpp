@@ -12,7 +12,8 @@ void BalloonPaint::Awake() {
     if (materials.empty()) return;
     engine::MeshRenderer* renderer = skin.Get();
     if (!renderer) return;
-    const std::string& name = materials[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(materials.size())))];
+    const std::string& name =
+        materials[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(materials.size())))];
     renderer->SetSharedMaterial(engine::MaterialLibrary::Get(name));
 }
 

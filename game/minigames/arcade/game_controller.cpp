@@ -198,11 +198,11 @@ void GameController::SpawnSpecialBalloon(BalloonType type) {
 
 engine::Routine GameController::RollRoutine(BalloonType type) {
     while (true) {
-        const float interval = type == BalloonType::Time  ? secondsPerRollForTimeBalloon
+        const float interval = type == BalloonType::Time   ? secondsPerRollForTimeBalloon
                                : type == BalloonType::Gold ? secondsPerRollForGoldBalloon
                                                            : secondsPerRollForPowerupBalloon;
         co_await engine::Seconds(interval);
-        const float chance = type == BalloonType::Time  ? chanceOfTimeBalloonPerRoll
+        const float chance = type == BalloonType::Time   ? chanceOfTimeBalloonPerRoll
                              : type == BalloonType::Gold ? chanceOfGoldBalloonPerRoll
                                                          : chanceOfPowerupPerRoll;
         if (engine::Random::Value() <= chance) SpawnSpecialBalloon(type);
@@ -229,8 +229,12 @@ void GameController::BalloonPopped(BalloonController& balloon, bool byPlayer) {
             if (!armored && byPlayer) StartRoutine(stunRoutine());
             break;
         }
-        case BalloonType::Powerup: ActivateRandomPowerup(&balloon); break;
-        case BalloonType::Gold: currentScore += balloon.pointValue; break;
+        case BalloonType::Powerup:
+            ActivateRandomPowerup(&balloon);
+            break;
+        case BalloonType::Gold:
+            currentScore += balloon.pointValue;
+            break;
         case BalloonType::Time:
             if (TimerNoStopwatch* t = timer.Get()) t->AddTime(secondsToAdd);
             break;
@@ -239,7 +243,8 @@ void GameController::BalloonPopped(BalloonController& balloon, bool byPlayer) {
             currentScore += balloon.pointValue;
             if (TimerNoStopwatch* t = timer.Get()) t->AddTime(secondsToAdd);
             break;
-        case BalloonType::PowerupBalloon: break;
+        case BalloonType::PowerupBalloon:
+            break;
     }
     if (byPlayer && teslaPowerupIndex >= 0 && PowerupActive(teslaPowerupIndex))
         if (const engine::SceneObject* explosion = teslaExplosionTemplate.Get())

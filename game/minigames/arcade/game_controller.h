@@ -136,15 +136,14 @@ public:
               roundLabel, newRoundTween, newRoundLabel, currentScore, scoreLabel, finalScoreTextLabel, finalScoreLabel,
               bestScoreLabel, finalRoundLabel, targetBalloonTemplate, balloonsToSpawn, balloonCountIncrementRate,
               balloonSpawnAreaRadiusMin, balloonSpawnAreaRadiusMax, balloonSpawnMinHeight, balloonSpawnMaxHeight,
-              balloonRiseDepth, specialBalloonHeight,
-              targetBalloonCap, roundToIntroduceBombBalloons, bombBalloonTemplate, bombBallonsToSpawn,
-              bombBalloonSpawnRate, lengthOfStun, bombBallonCap, powerupTemplate, chanceOfPowerupPerRoll,
-              secondsPerRollForPowerupBalloon, roundToIntroduceTimeBalloons, timeBalloonTemplate,
-              chanceOfTimeBalloonPerRoll, secondsPerRollForTimeBalloon, chanceOfTimeBalloonRateIncreasePerRound,
-              secondsToAdd, roundToIntroduceBonusBalloons, goldBalloonTemplate, chanceOfGoldBalloonPerRoll,
-              secondsPerRollForGoldBalloon, powerUpUIArea, powerups, teslaExplosionTemplate, speedBoostValue,
-              drumCutterAnimator, smokeParticles, normalSmokeColor, stunSmokeColor, gameOverClip, scoreScreenClip,
-              roundStartClip, stunSoundClip)
+              balloonRiseDepth, specialBalloonHeight, targetBalloonCap, roundToIntroduceBombBalloons,
+              bombBalloonTemplate, bombBallonsToSpawn, bombBalloonSpawnRate, lengthOfStun, bombBallonCap,
+              powerupTemplate, chanceOfPowerupPerRoll, secondsPerRollForPowerupBalloon, roundToIntroduceTimeBalloons,
+              timeBalloonTemplate, chanceOfTimeBalloonPerRoll, secondsPerRollForTimeBalloon,
+              chanceOfTimeBalloonRateIncreasePerRound, secondsToAdd, roundToIntroduceBonusBalloons, goldBalloonTemplate,
+              chanceOfGoldBalloonPerRoll, secondsPerRollForGoldBalloon, powerUpUIArea, powerups, teslaExplosionTemplate,
+              speedBoostValue, drumCutterAnimator, smokeParticles, normalSmokeColor, stunSmokeColor, gameOverClip,
+              scoreScreenClip, roundStartClip, stunSoundClip)
     GB_METHODS(StartNewGame, CompleteRound)
 
     // The scene's arcade, or nullptr.

@@ -255,8 +255,11 @@ TEST_F(ArcadeTest, TheBestScoreIsKeptOnlyWhenBeatenAndShownOnTheScorePanel) {
         const char* heading;
         int kept;
     };
-    const Case cases[] = {{0, 0, "SCORE", 0},    {50, 40, "SCORE", 50},         {50, 50, "SCORE", 50},
-                          {50, 60, "NEW RECORD!", 60}, {0, 10, "NEW RECORD!", 10}};
+    const Case cases[] = {{0, 0, "SCORE", 0},
+                          {50, 40, "SCORE", 50},
+                          {50, 50, "SCORE", 50},
+                          {50, 60, "NEW RECORD!", 60},
+                          {0, 10, "NEW RECORD!", 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.score) + " scored");
         testing_support::ResetHeadlessRuntime();
@@ -313,9 +316,9 @@ TEST_F(ArcadeTest, EverySoundTheArcadePlaysExists) {
     std::vector<std::string> clips = {arcade->gameOverClip, arcade->scoreScreenClip, arcade->roundStartClip,
                                       arcade->stunSoundClip};
     for (const auto& p : arcade->powerups) clips.push_back(p.soundEffect);
-    for (const SceneObject* t : {arcade->targetBalloonTemplate.Get(), arcade->bombBalloonTemplate.Get(),
-                                 arcade->goldBalloonTemplate.Get(), arcade->timeBalloonTemplate.Get(),
-                                 arcade->powerupTemplate.Get(), arcade->teslaExplosionTemplate.Get()}) {
+    for (const SceneObject* t :
+         {arcade->targetBalloonTemplate.Get(), arcade->bombBalloonTemplate.Get(), arcade->goldBalloonTemplate.Get(),
+          arcade->timeBalloonTemplate.Get(), arcade->powerupTemplate.Get(), arcade->teslaExplosionTemplate.Get()}) {
         ASSERT_TRUE(t);
         for (const AudioSource* s : t->GetComponentsInChildren<AudioSource>(true)) clips.push_back(s->clip);
     }
