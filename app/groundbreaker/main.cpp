@@ -14,6 +14,9 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
+#include "engine/time/stopwatch.h"
+#include "engine/time/time.h"
+#include "game/autopilot/arcade_pilot.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
 #include "game/shell/dev_mode.h"
@@ -105,8 +108,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!run.scene.empty() && game::DevMode::DeveloperOnly(run.scene) && !game::DevMode::enabled) {
+        std::fprintf(stderr, "The %s scene is for developers only: start the game with --dev to open it\n",
+                     run.scene.c_str());
+        return 2;
+    }
+
     if (validateContent) return game::RunContentValidation();
-    if (autopilot) game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+    if (autopilot) {
+        game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+        game::ArcadePilot::Install();
+    }
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     if (headless) return game::RunHeadless(run);
 

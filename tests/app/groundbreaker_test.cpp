@@ -195,3 +195,53 @@ TEST_F(GroundbreakerTest, AResultScreenCanBePreviewedInDeveloperModeWithAWellFor
 }
 
 }  // namespace
+
+namespace {
+
+// The score the arcade logged at time up ("Arcade score 640 in round 8"), or -1.
+int ArcadeScore(const std::string& output) {
+    const std::string marker = "Arcade score ";
+    const size_t at = output.find(marker);
+    return at == std::string::npos ? -1 : std::stoi(output.substr(at + marker.size()));
+}
+
+}  // namespace
+
+TEST_F(GroundbreakerTest, TheArcadeAutopilotPlaysToTimeUpAndTheBetterScoreIsKept) {
+    const std::string run = "--headless --autopilot --scene Balloons --frames 20000 --seed 1 --data-dir " +
+                            data.path.string();
+    const GameRun first = RunGame(run);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("Time Up"), std::string::npos) << first.output;
+    const int score = ArcadeScore(first.output);
+    ASSERT_GT(score, 0) << first.output;
+    EXPECT_NE(first.output.find("a new record"), std::string::npos) << first.output;
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("BestBalloonScore_Normal"), score);
+
+    // The same seed plays the same game; a worse game leaves the better score stored.
+    const GameRun again = RunGame(run);
+    EXPECT_EQ(ArcadeScore(again.output), score) << again.output;
+    PlayerPrefs::SetInt("BestBalloonScore_Normal", score + 1000);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const GameRun worse = RunGame(run);
+    EXPECT_EQ(ArcadeScore(worse.output), score) << worse.output;
+    EXPECT_EQ(worse.output.find("a new record"), std::string::npos) << worse.output;
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("BestBalloonScore_Normal"), score + 1000);
+}
+
+TEST_F(GroundbreakerTest, TheSandboxOpensOnlyInDeveloperMode) {
+    const std::string run = "--headless --scene Sandbox --frames 600 --seed 1 --data-dir " + data.path.string();
+    const GameRun dev = RunGame("--dev " + run);
+    EXPECT_EQ(dev.exitCode, 0) << dev.output;
+    EXPECT_NE(dev.output.find("Ran 600 frames of Sandbox"), std::string::npos) << dev.output;
+    EXPECT_EQ(dev.output.find("error"), std::string::npos) << dev.output;
+    EXPECT_EQ(dev.output.find("warning"), std::string::npos) << dev.output;
+
+    const GameRun player = RunGame(run);
+    EXPECT_EQ(player.exitCode, 2) << player.output;
+    EXPECT_NE(player.output.find("The Sandbox scene is for developers only: start the game with --dev to open it"),
+              std::string::npos)
+        << player.output;
+}
