@@ -45,7 +45,11 @@ void TemporaryLevelSelect::LayOutButtons() {
     }
     const engine::Vector2 first = origin->anchoredPosition();
     const int perRow = std::max(columns, 1);
-    const std::vector<std::string>& scenes = engine::SceneManager::BuildList();
+    // Every scene of the build list by index, then the screen of the jobs not built yet, which
+    // is loaded by name.
+    std::vector<std::string> scenes = engine::SceneManager::BuildList();
+    const size_t built = scenes.size();
+    scenes.push_back(ComingSoonScene);
     for (size_t i = 0; i < scenes.size(); ++i) {
         const int index = static_cast<int>(i);
         engine::SceneObject* button = engine::Instantiate(*original, original->transform().parent());
@@ -58,7 +62,10 @@ void TemporaryLevelSelect::LayOutButtons() {
             if (auto* text = label->GetComponent<engine::Text>()) text->text = std::to_string(index) + "  " + scenes[i];
         if (auto* click = button->GetComponent<engine::Button>()) {
             click->onClick.calls.clear();
-            click->onClick.AddListener([this, index] { GoToScene(index); });
+            if (i < built)
+                click->onClick.AddListener([this, index] { GoToScene(index); });
+            else
+                click->onClick.AddListener([this, name = scenes[i]] { GoToScene(name); });
         }
     }
     original->SetActive(false);

@@ -31,6 +31,9 @@ public:
     float bottomMargin = 16;
     GB_FIELDS(buttonTemplate, columns, spacing, panel, bottomMargin)
 
+    // The screen every job not in the build leads to; its button comes after the build list's.
+    static constexpr const char* ComingSoonScene = "ComingSoon";
+
     void GoToScene(const std::string& sceneName);
     // By build index.
     void GoToScene(int sceneIndex);
