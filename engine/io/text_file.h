@@ -23,6 +23,9 @@ public:
     // Removes the file; true when it is gone afterwards, also when it never existed.
     [[nodiscard]] static bool Delete(const std::filesystem::path& file);
     static bool Exists(const std::filesystem::path& file);
+    // Deletes the temporary files that a Write of file killed half-way left beside it
+    // (".<name>.tmp-*"). Only for when no other Write of file can be under way, as at start.
+    static void RemoveStaleTemporaries(const std::filesystem::path& file);
 };
 
 }  // namespace engine
