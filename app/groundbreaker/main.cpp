@@ -19,6 +19,10 @@
 #include "game/autopilot/arcade_pilot.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
+#include "game/report/attempt_history.h"
+#include "game/report/attempt_recorder.h"
+#include "game/report/expert_reference.h"
+#include "game/report/history_export.h"
 #include "game/shell/dev_mode.h"
 #include "platform/net/aws_wrapper.h"
 #include "game/shell/level_data.h"
@@ -90,6 +94,13 @@ int main(int argc, char** argv) {
     cli.add_option("--level-result", levelResult,
                    "Developer mode: the result a job hands its result screen, KEY,STARS,MM:SS[,fail|water] with "
                    "STARS three 0/1 digits for done right, no damage, on time (e.g. Dirt1,101,03:07)");
+    std::string exportHistory;
+    cli.add_option("--export-history", exportHistory,
+                   "Write every recorded attempt of the data folder to FILE as CSV (one row each) and exit");
+    std::string expertReference;
+    cli.add_option("--write-expert-reference", expertReference,
+                   "Let the autopilot play every level with a result screen headless (seed --seed, default 1) and "
+                   "write its metrics to FILE (the report's expert reference, content/report/expert.json) and exit");
     CLI11_PARSE(cli, argc, argv);
     game::DevMode::enabled = window.developerMode;
 
@@ -116,6 +127,13 @@ int main(int argc, char** argv) {
     }
 
     if (validateContent) return game::RunContentValidation();
+    if (!exportHistory.empty()) return game::HistoryExport::WriteShared(exportHistory) ? 0 : 1;
+    if (!expertReference.empty()) {
+        engine::Content::Install();
+        game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+        game::AttemptRecorder::InstallForLevels();
+        return game::ExpertReference::Generate(expertReference, run.seed.value_or(1)) ? 0 : 1;
+    }
     // Progress reports made while the platform cannot be reached wait in the request cache and
     // are sent once it can.
     Tarkel::Net::AWSWrapper::isCache = true;
@@ -124,13 +142,19 @@ int main(int argc, char** argv) {
         game::ArcadePilot::Install();
     }
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
-    if (headless) return game::RunHeadless(run);
+    // Every level played is measured for the operator's report.
+    game::AttemptRecorder::InstallForLevels();
+    if (headless) {
+        const int code = game::RunHeadless(run);
+        return game::AttemptHistory::FlushShared() || code != 0 ? code : 1;
+    }
 
     engine::Content::Install();
     engine::Random::SeedOrDraw(run.seed);
     window.scene = run.scene;
     window.frames = std::max(0, run.frames);
     const int code = engine::RunWindowed(window);
+    if (!game::AttemptHistory::FlushShared() && code == 0) return 1;
     if (!engine::PlayerPrefs::Save() && code == 0) return 1;
     if (!engine::PendingSaves::WriteAll() && code == 0) return 1;
     return code;

@@ -20,7 +20,7 @@ void WorkerHitController::OnTriggerEnter(engine::Collider& other) {
     hazard::PlaySound("WorkerHit");
     hazard::Trigger(animator.Get(), "Hit");
     hazard::ExclaimIfGuideIdle();
-    if (ScoreManager* score = ScoreManager::instance()) score->damagePoints += 1.0f;
+    ScoreManager::AddDamage(1.0f, &sceneObject());
 }
 
 }  // namespace game

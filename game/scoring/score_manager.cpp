@@ -8,6 +8,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/service_slot.h"
+#include "game/scoring/damage_observer.h"
 #include "game/scoring/level_complete_animator.h"
 #include "game/shell/data_controller.h"
 #include "game/shell/guide.h"
@@ -36,11 +37,17 @@ void ScoreManager::OnDestroy() {
     engine::ServiceSlot<JobRater>::Unbind(this);
 }
 
-void ScoreManager::CountDamage(float amount, bool guideIdleOnly) {
+void ScoreManager::CountDamage(float amount, bool guideIdleOnly, const engine::SceneObject* hit) {
+    if (!instance()) return;
+    if (Guide* guide = Guide::Current(); guide && (!guideIdleOnly || !guide->IsRunning())) guide->ShowExclamation();
+    AddDamage(amount, hit);
+}
+
+void ScoreManager::AddDamage(float amount, const engine::SceneObject* hit) {
     ScoreManager* score = instance();
     if (!score) return;
-    if (Guide* guide = Guide::Current(); guide && (!guideIdleOnly || !guide->IsRunning())) guide->ShowExclamation();
     score->damagePoints += amount;
+    if (DamageObserver* observer = DamageObserver::Current()) observer->OnDamage(amount, hit);
 }
 
 void ScoreManager::CalculateDamageStar() { SetDamageStar(damagePoints <= static_cast<float>(maxDamagePoints)); }

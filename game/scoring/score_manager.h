@@ -71,8 +71,10 @@ public:
 
     // A damaging hit on the machine: the guide's exclamation (only while the guide is idle when
     // guideIdleOnly) and amount added to damagePoints. A scene without a score manager takes no
-    // damage.
-    static void CountDamage(float amount, bool guideIdleOnly);
+    // damage. hit is what the machine ran into, for the damage observer; may be nullptr.
+    static void CountDamage(float amount, bool guideIdleOnly, const engine::SceneObject* hit = nullptr);
+    // amount added to damagePoints, without the guide; the observer hears it.
+    static void AddDamage(float amount, const engine::SceneObject* hit = nullptr);
 
     // Stars earned in this attempt, 0..3.
     int EarnedStars() const;

@@ -23,7 +23,7 @@ void SlideHitController::OnTriggerEnter(engine::Collider& other) {
     hazard::PlaySound("Damage Metal");
     if (SlideAnimatorController* slide = slideAnimatorController.Get()) slide->Hit(currentSlide);
     if (engine::ParticleSystem* effect = damage.Get()) effect->Play();
-    ScoreManager::CountDamage(1.0f, true);
+    ScoreManager::CountDamage(1.0f, true, &sceneObject());
 }
 
 void SlideHitController::OnTriggerExit(engine::Collider& other) {

@@ -1,0 +1,230 @@
+// The report is laid out by the scene (labels, two charts, buttons); this fills them. The table
+// is three labels of equal line count (metric names, the attempt's values, the expert's), so the
+// rows line up at any font size the scene gives them.
+#include "game/report/report_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "engine/core/component_registry.h"
+#include "engine/io/data_folder.h"
+#include "game/report/attempt_recorder.h"
+#include "game/report/expert_reference.h"
+#include "game/report/history_export.h"
+#include "game/report/report_texts.h"
+#include "game/shell/audio_manager.h"
+#include "game/shell/scene_changer.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(ReportScreen);
+
+namespace {
+
+namespace T = report_texts;
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string Secs(float s) { return Fixed(s, 1) + " " + T::Seconds; }
+
+std::string Clock(float seconds) {
+    const int total = static_cast<int>(std::lround(std::max(seconds, 0.0f)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", total / 60, total % 60);
+    return text;
+}
+
+float MeanPhase(const AttemptMetrics& m, float CycleMetrics::*phase) {
+    if (m.cycles.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const CycleMetrics& c : m.cycles) sum += c.*phase;
+    return sum / static_cast<float>(m.cycles.size());
+}
+
+std::string StarsText(int stars) { return std::to_string(stars) + " / 3"; }
+
+std::string DamageText(const AttemptMetrics& m) {
+    std::string out = std::to_string(m.damage.size());
+    if (!m.damage.empty()) {
+        out += " (";
+        for (size_t i = 0; i < m.damage.size() && i < 2; ++i) out += (i ? ", " : "") + m.damage[i].what;
+        if (m.damage.size() > 2) out += ", ...";
+        out += ")";
+    }
+    return out;
+}
+
+std::string OutcomeText(const AttemptMetrics& m) {
+    if (m.outcome == "Crashed") return T::Crashed;
+    if (m.outcome == "WaterMain") return T::WaterMain;
+    return T::Finished;
+}
+
+// One column of the table; rows as in Rows().
+std::string Column(const AttemptMetrics& m, bool withUtility, bool withMotions) {
+    std::vector<std::string> rows = {
+        OutcomeText(m),
+        Clock(m.durationSeconds),
+        StarsText(m.stars),
+        std::to_string(m.CycleCount()),
+        Secs(m.MeanCycleSeconds()),
+        Secs(MeanPhase(m, &CycleMetrics::digSeconds)),
+        Secs(MeanPhase(m, &CycleMetrics::swingLoadedSeconds)),
+        Secs(MeanPhase(m, &CycleMetrics::dumpSeconds)),
+        Secs(MeanPhase(m, &CycleMetrics::swingBackSeconds)),
+        Fixed(m.MeanFillPercent(), 0) + " " + T::Percent,
+        std::to_string(m.unitsSpilled) + " / " + std::to_string(m.unitsDropped) + " (" + Fixed(m.SpillPercent(), 0) +
+            " " + T::Percent + ")",
+        Fixed(m.MeanSwingDegrees(), 0) + " " + T::Degrees,
+        Secs(m.idleSeconds),
+        DamageText(m),
+    };
+    if (withUtility) rows.push_back(m.HasUtility() ? Fixed(m.closestUtilityMeters, 2) + " " + T::Meters : T::NoExpert);
+    if (withMotions) rows.push_back(Fixed(100.0 * m.multiMotionShare, 0) + " " + T::Percent);
+    std::string out;
+    for (const std::string& r : rows) out += (out.empty() ? "" : "\n") + r;
+    return out;
+}
+
+std::string Names(bool withUtility, bool withMotions) {
+    std::string out = std::string(T::Outcome) + "\n" + T::Time + "\n" + T::Stars + "\n" + T::Cycles + "\n" +
+                      T::CycleTime + "\n   " + T::Dig + "\n   " + T::SwingLoaded + "\n   " + T::Dump + "\n   " +
+                      T::SwingBack + "\n" + T::Fill + "\n" + T::Spillage + "\n" + T::SwingAngle + "\n" + T::Idle +
+                      "\n" + T::Damage;
+    if (withUtility) out += std::string("\n") + T::Utility;
+    if (withMotions) out += std::string("\n") + T::MultiMotion;
+    return out;
+}
+
+void Set(const engine::Handle<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.Get()) t->text = text;
+}
+
+}  // namespace
+
+void ReportScreen::Start() {
+    all = AttemptHistory::Shared().Load();
+    // An attempt whose store failed still shows until the game closes.
+    if (all.empty() && AttemptRecorder::LastAttempt()) all.push_back({.number = 1, .metrics = *AttemptRecorder::LastAttempt()});
+    for (const StoredAttempt& a : all)
+        if (std::find(levels.begin(), levels.end(), a.metrics.level) == levels.end()) levels.push_back(a.metrics.level);
+    level = requestedLevel;
+    if ((level.empty() || std::find(levels.begin(), levels.end(), level) == levels.end()) && !all.empty())
+        level = all.back().metrics.level;
+    Show();
+}
+
+void ReportScreen::Show() {
+    attempts.clear();
+    for (const StoredAttempt& a : all)
+        if (a.metrics.level == level) attempts.push_back(a);
+    if (attempts.empty()) {
+        Set(titleText, T::Title);
+        Set(namesText, "");
+        Set(youText, "");
+        Set(expertText, "");
+        Set(summaryText, T::NoAttempts);
+        if (ChartView* c = cycleChart.Get()) c->ShowEmpty(T::CycleChart, T::NoCycles);
+        if (ChartView* c = curveChart.Get()) c->ShowEmpty(T::CurveTime, T::NoAttempts);
+        return;
+    }
+    const AttemptMetrics& m = attempts.back().metrics;
+    const AttemptMetrics* expert = ExpertReference::For(level);
+    const bool withUtility = m.HasUtility() || (expert && expert->HasUtility());
+    const bool withMotions = m.controls == "Realistic";
+    Set(titleText, std::string(T::Title) + " - " + level + " - " + T::AttemptOf + " " +
+                       std::to_string(attempts.size()));
+    Set(namesText, std::string(" \n") + Names(withUtility, withMotions));
+    Set(youText, std::string(T::You) + "\n" + Column(m, withUtility, withMotions));
+    Set(expertText, std::string(T::Expert) + "\n" + (expert ? Column(*expert, withUtility, withMotions) : T::NoExpert));
+    std::string summary = std::string(T::YourCycleTime) + " " + Secs(m.MeanCycleSeconds());
+    if (expert) summary += std::string(" - ") + T::ExpertCycleTime + " " + Secs(expert->MeanCycleSeconds());
+    Set(summaryText, m.cycles.empty() ? std::string() : summary);
+
+    if (ChartView* chart = cycleChart.Get()) {
+        if (m.cycles.empty()) {
+            chart->ShowEmpty(T::CycleChart, T::NoCycles);
+        } else {
+            std::vector<ChartView::Stack> stacks;
+            for (size_t i = 0; i < m.cycles.size(); ++i) {
+                const CycleMetrics& c = m.cycles[i];
+                stacks.push_back({std::to_string(i + 1), {c.digSeconds, c.swingLoadedSeconds, c.dumpSeconds, c.swingBackSeconds}});
+            }
+            std::optional<ChartView::Reference> reference;
+            if (expert && expert->CycleCount() > 0)
+                reference = ChartView::Reference{expert->MeanCycleSeconds(),
+                                                 std::string(T::ExpertCaption) + " " + Secs(expert->MeanCycleSeconds())};
+            chart->ShowBars(T::CycleChart, stacks,
+                            {engine::Color::Hex(0x8D6E63), engine::Color::Hex(0x42A5F5),
+                             engine::Color::Hex(0xFFB300), engine::Color::Hex(0x66BB6A)},
+                            {T::Dig, T::SwingLoaded, T::Dump, T::SwingBack}, reference, T::Seconds);
+        }
+    }
+    ShowCurve(curveMetric);
+}
+
+void ReportScreen::ShowCurve(int metric) {
+    curveMetric = std::clamp(metric, 0, 3);
+    ChartView* chart = curveChart.Get();
+    if (!chart || attempts.empty()) return;
+    const AttemptMetrics* expert = ExpertReference::For(level);
+    std::vector<float> values;
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < attempts.size(); ++i) {
+        const AttemptMetrics& m = attempts[i].metrics;
+        labels.push_back(std::to_string(i + 1));
+        switch (curveMetric) {
+            case 0: values.push_back(m.durationSeconds); break;
+            case 1: values.push_back(m.MeanFillPercent()); break;
+            case 2: values.push_back(m.SpillPercent()); break;
+            default: values.push_back(static_cast<float>(m.stars)); break;
+        }
+    }
+    const char* titles[] = {T::CurveTime, T::CurveFill, T::CurveSpillage, T::CurveStars};
+    const char* units[] = {T::Seconds, T::Percent, T::Percent, ""};
+    std::optional<ChartView::Reference> reference;
+    if (expert) {
+        const float value = curveMetric == 0   ? expert->durationSeconds
+                            : curveMetric == 1 ? expert->MeanFillPercent()
+                            : curveMetric == 2 ? expert->SpillPercent()
+                                               : static_cast<float>(expert->stars);
+        reference = ChartView::Reference{value, std::string(T::ExpertCaption) + " " +
+                                                    Fixed(value, curveMetric == 3 ? 0 : 1) + " " + units[curveMetric]};
+    }
+    const float minTop = curveMetric == 3 ? 3.0f : (curveMetric == 1 ? 100.0f : 0.0f);
+    chart->ShowLine(titles[curveMetric], values, labels, engine::Color::Hex(0x4FC3F7), reference, units[curveMetric],
+                    minTop);
+}
+
+void ReportScreen::ShowLevel(int step) {
+    if (levels.empty()) return;
+    auto at = std::find(levels.begin(), levels.end(), level);
+    const int index = at == levels.end() ? 0 : static_cast<int>(at - levels.begin());
+    const int count = static_cast<int>(levels.size());
+    level = levels[static_cast<size_t>(((index + step) % count + count) % count)];
+    if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
+    Show();
+}
+
+void ReportScreen::NextLevel() { ShowLevel(1); }
+void ReportScreen::PreviousLevel() { ShowLevel(-1); }
+
+void ReportScreen::GoBack() {
+    if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
+    SceneChanger::LoadSceneThroughChanger(returnScene.empty() ? std::string("TaskSelect") : returnScene);
+}
+
+void ReportScreen::ExportHistory() {
+    if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
+    const std::filesystem::path file = engine::DataFolder::Path() / "history.csv";
+    const bool ok = HistoryExport::WriteShared(file);
+    Set(noteText, ok ? std::string(T::Exported) + " " + file.string() : std::string(T::ExportFailed));
+}
+
+}  // namespace game

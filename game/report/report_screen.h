@@ -1,0 +1,61 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/widgets/text.h"
+#include "game/report/attempt_history.h"
+#include "game/report/chart_view.h"
+
+namespace game {
+
+// The operator's report: one level's latest attempt beside the expert's run (a table), the
+// cycle times of that attempt (stacked bars with the expert's mean), and the level's learning
+// curve over every attempt (time, fill, spillage or stars, with the expert's value). Reads the
+// history once on start; the buttons change level and curve, export the history, and go back.
+class ReportScreen : public engine::Component {
+    GB_COMPONENT(ReportScreen, engine::Component)
+public:
+    // The level the next report opens on and the scene its back button returns to; set by the
+    // buttons that open it. An empty level opens on the last attempt's level.
+    static inline std::string requestedLevel;
+    static inline std::string returnScene = "TaskSelect";
+
+    engine::Handle<engine::Text> titleText;
+    engine::Handle<engine::Text> namesText;
+    engine::Handle<engine::Text> youText;
+    engine::Handle<engine::Text> expertText;
+    engine::Handle<engine::Text> summaryText;
+    engine::Handle<engine::Text> noteText;
+    engine::Handle<ChartView> cycleChart;
+    engine::Handle<ChartView> curveChart;
+    // 0 time, 1 fill at lift-off, 2 spillage, 3 stars.
+    int curveMetric = 0;
+    GB_FIELDS(titleText, namesText, youText, expertText, summaryText, noteText, cycleChart, curveChart, curveMetric)
+    GB_METHODS(ShowCurve, NextLevel, PreviousLevel, GoBack, ExportHistory)
+
+    void Start() override;
+
+    void ShowCurve(int metric);
+    void NextLevel();
+    void PreviousLevel();
+    void GoBack();
+    // Writes the whole history as CSV into the data folder ("history.csv") and says where.
+    void ExportHistory();
+
+    // The level shown and the attempts at it, oldest first.
+    const std::string& Level() const { return level; }
+    const std::vector<StoredAttempt>& Attempts() const { return attempts; }
+
+private:
+    void Show();
+    void ShowLevel(int step);
+
+    std::vector<StoredAttempt> all;
+    std::vector<std::string> levels;
+    std::string level;
+    std::vector<StoredAttempt> attempts;
+};
+
+}  // namespace game
