@@ -125,7 +125,9 @@ void AttemptRecorder::OnDamage(float points, const engine::SceneObject* hit) {
 void AttemptRecorder::SampleMotions(float dt) {
     const ExcavatorAnimatorController* r = rig.Get();
     if (!r) {
+        // No rig to read: every frame counts as idle and the cycles follow the bucket alone.
         metrics.idleSeconds += dt;
+        machineMoved = true;
         return;
     }
     bool touched = false;
@@ -139,7 +141,10 @@ void AttemptRecorder::SampleMotions(float dt) {
         int moving = 0;
         for (int i = 0; i < 5; ++i)
             if (std::fabs(now[i] - lastChannels[i]) > 1e-5f) ++moving;
-        if (moving >= 1) metrics.movingSeconds += dt;
+        if (moving >= 1) {
+            metrics.movingSeconds += dt;
+            machineMoved = true;
+        }
         if (moving >= 2) multiMotionSeconds += dt;
     }
     std::copy(std::begin(now), std::end(now), lastChannels);
@@ -153,7 +158,8 @@ void AttemptRecorder::Update() {
     elapsed += dt;
     SampleMotions(dt);
     const BucketDigAndDropController* b = bucket.Get();
-    if (b) tracker.Step(CycleSample{.deltaSeconds = dt, .fill = b->currentFill, .maxFill = b->maxFill,
+    // The first cycle begins with the machine's first motion, not with the level's first frame.
+    if (b && machineMoved) tracker.Step(CycleSample{.deltaSeconds = dt, .fill = b->currentFill, .maxFill = b->maxFill,
                                     .headingDegrees = Heading()});
     if (const GenerateDirtGrid* g = grid.Get(); g && b) {
         const float d = DistanceToWaterMain(*g, b->transform().position());

@@ -79,6 +79,7 @@ private:
     double elapsed = 0.0;
     float lastChannels[5] = {};
     bool haveChannels = false;
+    bool machineMoved = false;
     double multiMotionSeconds = 0.0;
     CycleTracker tracker;
     AttemptMetrics metrics;
