@@ -10,6 +10,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/player_prefs.h"
 #include "game/report/attempt_recorder.h"
 #include "game/report/expert_reference.h"
 #include "game/report/history_export.h"
@@ -109,6 +110,7 @@ void Set(const engine::Handle<engine::Text>& label, const std::string& text) {
 }  // namespace
 
 void ReportScreen::Start() {
+    curveMetric = engine::PlayerPrefs::GetInt(CurveSetting, curveMetric);
     all = AttemptHistory::Shared().Load();
     // An attempt whose store failed still shows until the game closes.
     if (all.empty() && AttemptRecorder::LastAttempt()) all.push_back({.number = 1, .metrics = *AttemptRecorder::LastAttempt()});
@@ -171,6 +173,7 @@ void ReportScreen::Show() {
 
 void ReportScreen::ShowCurve(int metric) {
     curveMetric = std::clamp(metric, 0, 3);
+    engine::PlayerPrefs::SetInt(CurveSetting, curveMetric);
     ChartView* chart = curveChart.Get();
     if (!chart || attempts.empty()) return;
     const AttemptMetrics* expert = ExpertReference::For(level);

@@ -30,8 +30,10 @@ public:
     engine::Handle<engine::Text> noteText;
     engine::Handle<ChartView> cycleChart;
     engine::Handle<ChartView> curveChart;
-    // 0 time, 1 fill at lift-off, 2 spillage, 3 stars.
+    // 0 time, 1 fill at lift-off, 2 spillage, 3 stars; the last one shown is kept in the
+    // stored setting CurveSetting.
     int curveMetric = 0;
+    static constexpr const char* CurveSetting = "ReportCurve";
     GB_FIELDS(titleText, namesText, youText, expertText, summaryText, noteText, cycleChart, curveChart, curveMetric)
     GB_METHODS(ShowCurve, NextLevel, PreviousLevel, GoBack, ExportHistory)
 

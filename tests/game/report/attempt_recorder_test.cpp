@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/physics/collider.h"
@@ -143,6 +144,14 @@ TEST_F(AttemptRecorderTest, AScriptedRunOfTwoCyclesWithASpillAndAHit) {
     EXPECT_NEAR(m.durationSeconds, static_cast<float>(frames()) * dt, 0.2f);
     EXPECT_EQ(m.stars, game::ScoreManager::instance()->EarnedStars());
     (void)rig;
+
+    // GB_REPORT_KEEP_HISTORY=FILE adds this attempt to that history too (pictures of the report
+    // after a poor run: groundbreaker --scene Report --data-dir the file's folder).
+    if (const char* keep = std::getenv("GB_REPORT_KEEP_HISTORY")) {
+        game::AttemptHistory kept(keep);
+        kept.Store(m);
+        EXPECT_TRUE(kept.Flush());
+    }
 
     // The history holds it as measured, and the export writes it in one row.
     const std::vector<game::StoredAttempt> stored = game::AttemptHistory::Shared().Load();
