@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "game/report/attempt_recorder.h"
@@ -67,8 +68,8 @@ std::string OutcomeText(const AttemptMetrics& m) {
     return T::Finished;
 }
 
-// One column of the table; rows as in Rows().
-std::string Column(const AttemptMetrics& m, bool withUtility, bool withMotions) {
+// One column of the table, a value per row of Names().
+std::vector<std::string> Column(const AttemptMetrics& m, bool withUtility, bool withMotions) {
     std::vector<std::string> rows = {
         OutcomeText(m),
         Clock(m.durationSeconds),
@@ -88,19 +89,38 @@ std::string Column(const AttemptMetrics& m, bool withUtility, bool withMotions) 
     };
     if (withUtility) rows.push_back(m.HasUtility() ? Fixed(m.closestUtilityMeters, 2) + " " + T::Meters : T::NoExpert);
     if (withMotions) rows.push_back(Fixed(100.0 * m.multiMotionShare, 0) + " " + T::Percent);
-    std::string out;
-    for (const std::string& r : rows) out += (out.empty() ? "" : "\n") + r;
+    return rows;
+}
+
+std::vector<std::string> Names(bool withUtility, bool withMotions) {
+    std::vector<std::string> out = {T::Outcome, T::Time, T::Stars, T::Cycles, T::CycleTime,
+                                    std::string("   ") + T::Dig, std::string("   ") + T::SwingLoaded,
+                                    std::string("   ") + T::Dump, std::string("   ") + T::SwingBack, T::Fill,
+                                    T::Spillage, T::SwingAngle, T::Idle, T::Damage};
+    if (withUtility) out.push_back(T::Utility);
+    if (withMotions) out.push_back(T::MultiMotion);
     return out;
 }
 
-std::string Names(bool withUtility, bool withMotions) {
-    std::string out = std::string(T::Outcome) + "\n" + T::Time + "\n" + T::Stars + "\n" + T::Cycles + "\n" +
-                      T::CycleTime + "\n   " + T::Dig + "\n   " + T::SwingLoaded + "\n   " + T::Dump + "\n   " +
-                      T::SwingBack + "\n" + T::Fill + "\n" + T::Spillage + "\n" + T::SwingAngle + "\n" + T::Idle +
-                      "\n" + T::Damage;
-    if (withUtility) out += std::string("\n") + T::Utility;
-    if (withMotions) out += std::string("\n") + T::MultiMotion;
-    return out;
+engine::Text* Cell(engine::Transform& parent, const std::string& text, float x, float width, float y, float height,
+                   int fontSize, engine::Color color, bool bold) {
+    engine::SceneObject* o = engine::SceneObject::Create("Cell", &parent);
+    o->layer = 5;
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0, 1}, {0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta({width, height});
+    rect->SetAnchoredPosition({x, -y});
+    auto* label = o->AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->alignment = engine::TextAnchor::MiddleLeft;
+    label->color = color;
+    label->wrap = false;
+    label->bestFit = true;
+    label->raycastTarget = false;
+    if (bold) label->fontStyle = engine::FontStyle::Bold;
+    return label;
 }
 
 void Set(const engine::Handle<engine::Text>& label, const std::string& text) {
@@ -128,9 +148,8 @@ void ReportScreen::Show() {
         if (a.metrics.level == level) attempts.push_back(a);
     if (attempts.empty()) {
         Set(titleText, T::Title);
-        Set(namesText, "");
-        Set(youText, "");
-        Set(expertText, "");
+        rows.clear();
+        ShowTable();
         Set(summaryText, T::NoAttempts);
         if (ChartView* c = cycleChart.Get()) c->ShowEmpty(T::CycleChart, T::NoCycles);
         if (ChartView* c = curveChart.Get()) c->ShowEmpty(T::CurveTime, T::NoAttempts);
@@ -142,9 +161,13 @@ void ReportScreen::Show() {
     const bool withMotions = m.controls == "Realistic";
     Set(titleText, std::string(T::Title) + " - " + level + " - " + T::AttemptOf + " " +
                        std::to_string(attempts.size()));
-    Set(namesText, std::string(" \n") + Names(withUtility, withMotions));
-    Set(youText, std::string(T::You) + "\n" + Column(m, withUtility, withMotions));
-    Set(expertText, std::string(T::Expert) + "\n" + (expert ? Column(*expert, withUtility, withMotions) : T::NoExpert));
+    const std::vector<std::string> names = Names(withUtility, withMotions);
+    const std::vector<std::string> yours = Column(m, withUtility, withMotions);
+    const std::vector<std::string> theirs =
+        expert ? Column(*expert, withUtility, withMotions) : std::vector<std::string>(names.size(), T::NoExpert);
+    rows = {{"", T::You, T::Expert}};
+    for (size_t i = 0; i < names.size(); ++i) rows.push_back({names[i], yours[i], theirs[i]});
+    ShowTable();
     std::string summary = std::string(T::YourCycleTime) + " " + Secs(m.MeanCycleSeconds());
     if (expert) summary += std::string(" - ") + T::ExpertCycleTime + " " + Secs(expert->MeanCycleSeconds());
     Set(summaryText, m.cycles.empty() ? std::string() : summary);
@@ -169,6 +192,34 @@ void ReportScreen::Show() {
         }
     }
     ShowCurve(curveMetric);
+}
+
+void ReportScreen::ShowTable() {
+    engine::RectTransform* area = table.Get();
+    if (!area) return;
+    if (engine::Transform* old = area->transform().Find("Rows")) {
+        old->sceneObject().name = "RowsOld";
+        engine::Destroy(old->sceneObject());
+    }
+    engine::SceneObject* holder = engine::SceneObject::Create("Rows", &area->transform());
+    holder->layer = 5;
+    auto* rect = holder->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    if (rows.empty()) return;
+    const engine::Rect box = area->rect();
+    const float height = box.height / static_cast<float>(rows.size());
+    const int size = std::max(8, std::min(tableFontSize, static_cast<int>(height * 0.8f)));
+    const float nameW = box.width * nameWidth;
+    const float valueW = (box.width - nameW) * 0.5f;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float y = height * static_cast<float>(i);
+        Cell(holder->transform(), rows[i][0], 0, nameW - 6, y, height, size, engine::Color::Hex(0xC9D6E2), false);
+        Cell(holder->transform(), rows[i][1], nameW, valueW - 6, y, height, size, engine::Color::white(), true);
+        Cell(holder->transform(), rows[i][2], nameW + valueW, valueW - 6, y, height, size, engine::Color::Hex(0xFFC94D),
+             i == 0);
+    }
 }
 
 void ReportScreen::ShowCurve(int metric) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
 #include "game/report/attempt_history.h"
 #include "game/report/chart_view.h"
@@ -23,9 +24,12 @@ public:
     static inline std::string returnScene = "TaskSelect";
 
     engine::Handle<engine::Text> titleText;
-    engine::Handle<engine::Text> namesText;
-    engine::Handle<engine::Text> youText;
-    engine::Handle<engine::Text> expertText;
+    // The table's area: one row per metric, each a name, the attempt's value and the expert's,
+    // every cell shrinking its text to fit (long words in any language, large text sizes).
+    engine::Handle<engine::RectTransform> table;
+    // Largest font of the table, canvas units; the share of the table's width the name takes.
+    int tableFontSize = 20;
+    float nameWidth = 0.48f;
     engine::Handle<engine::Text> summaryText;
     engine::Handle<engine::Text> noteText;
     engine::Handle<ChartView> cycleChart;
@@ -34,7 +38,7 @@ public:
     // stored setting CurveSetting.
     int curveMetric = 0;
     static constexpr const char* CurveSetting = "ReportCurve";
-    GB_FIELDS(titleText, namesText, youText, expertText, summaryText, noteText, cycleChart, curveChart, curveMetric)
+    GB_FIELDS(titleText, table, tableFontSize, nameWidth, summaryText, noteText, cycleChart, curveChart, curveMetric)
     GB_METHODS(ShowCurve, NextLevel, PreviousLevel, GoBack, ExportHistory)
 
     void Start() override;
@@ -49,15 +53,19 @@ public:
     // The level shown and the attempts at it, oldest first.
     const std::string& Level() const { return level; }
     const std::vector<StoredAttempt>& Attempts() const { return attempts; }
+    // The table as shown: name, attempt, expert per row (the heading first).
+    const std::vector<std::vector<std::string>>& TableRows() const { return rows; }
 
 private:
     void Show();
     void ShowLevel(int step);
+    void ShowTable();
 
     std::vector<StoredAttempt> all;
     std::vector<std::string> levels;
     std::string level;
     std::vector<StoredAttempt> attempts;
+    std::vector<std::vector<std::string>> rows;
 };
 
 }  // namespace game

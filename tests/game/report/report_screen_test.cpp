@@ -69,15 +69,25 @@ TEST_F(ReportScreenTest, TheLatestAttemptBesideTheExpertAndTheLearningCurve) {
     ASSERT_EQ(report->Attempts().size(), 5u);
     EXPECT_NE(report->titleText->text.find("Dirt1"), std::string::npos);
     EXPECT_NE(report->titleText->text.find("Attempt 5"), std::string::npos);
-    // The fifth attempt: 3:00, three cycles of 10, 11 and 12 s (mean 11.0), no spill.
-    EXPECT_NE(report->youText->text.find("03:00"), std::string::npos) << report->youText->text;
-    EXPECT_NE(report->youText->text.find("11.0 s"), std::string::npos) << report->youText->text;
-    EXPECT_NE(report->youText->text.find("0 / 12 (0 %)"), std::string::npos) << report->youText->text;
-    // The expert's column comes from the shipped reference, the table's rows line up.
-    EXPECT_EQ(std::count(report->namesText->text.begin(), report->namesText->text.end(), '\n'),
-              std::count(report->youText->text.begin(), report->youText->text.end(), '\n'));
-    EXPECT_EQ(std::count(report->expertText->text.begin(), report->expertText->text.end(), '\n'),
-              std::count(report->youText->text.begin(), report->youText->text.end(), '\n'));
+    // The fifth attempt: 3:00, three cycles of 10, 11 and 12 s (mean 11.0), no spill; the
+    // expert's column from the shipped reference.
+    auto row = [&](const std::string& name) -> std::vector<std::string> {
+        for (const auto& r : report->TableRows())
+            if (r[0] == name) return r;
+        ADD_FAILURE() << "no row " << name;
+        return {"", "", ""};
+    };
+    EXPECT_EQ(row("Time")[1], "03:00");
+    EXPECT_EQ(row("Cycle time (mean)")[1], "11.0 s");
+    EXPECT_EQ(row("   swing back")[1], "3.0 s");
+    EXPECT_EQ(row("Spillage")[1], "0 / 12 (0 %)");
+    EXPECT_EQ(row("Fill at lift-off")[1], "75 %");
+    EXPECT_EQ(row("Time")[2], "02:30");
+    // The Simple scheme has no row for motions at once; the yard has no water main.
+    for (const auto& r : report->TableRows()) {
+        EXPECT_NE(r[0], "Two motions at once");
+        EXPECT_NE(r[0], "Closest to water main");
+    }
     EXPECT_NE(report->summaryText->text.find("expert"), std::string::npos);
 
     engine::Runtime::RunFrames(1);
