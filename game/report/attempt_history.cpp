@@ -44,8 +44,8 @@ bool Open(const std::filesystem::path& file, bool create, Connection& c) {
     sqlite3_busy_timeout(c.db, 2000);
     char* error = nullptr;
     if (sqlite3_exec(c.db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
-        engine::Log::Warning("History: " + file.string() + " has no usable attempts table: " +
-                             (error ? error : "unknown error"));
+        engine::Log::Warning("History: " + file.string() +
+                             " has no usable attempts table: " + (error ? error : "unknown error"));
         sqlite3_free(error);
         return false;
     }
@@ -72,14 +72,19 @@ struct ListHolder {
 
 // Reads a JSON array column into records; a column that does not read gives none.
 template <class T>
-std::vector<T> ReadList(const unsigned char* text) {
+std::vector<T> ReadList(std::string_view text) {
     std::vector<T> out;
-    if (!text) return out;
-    const std::string wrapped = std::string("{\"items\":") + reinterpret_cast<const char*>(text) + "}";
+    const std::string wrapped = std::string("{\"items\":") + std::string(text) + "}";
     std::string error;
     if (std::optional<ListHolder<T>> holder = engine::JsonUtility::FromJson<ListHolder<T>>(wrapped, &error))
         out = std::move(holder->items);
     return out;
+}
+
+std::string_view ColumnView(sqlite3_stmt* s, int i) {
+    const unsigned char* text = sqlite3_column_text(s, i);
+    if (!text) return {};
+    return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, i))};
 }
 
 std::string Column(sqlite3_stmt* s, int i) {
@@ -192,6 +197,10 @@ bool AttemptHistory::Write(const AttemptMetrics& a) {
     return ok;
 }
 
+std::vector<CycleMetrics> AttemptHistory::CyclesFromJson(std::string_view text) { return ReadList<CycleMetrics>(text); }
+
+std::vector<DamageEvent> AttemptHistory::DamageFromJson(std::string_view text) { return ReadList<DamageEvent>(text); }
+
 std::vector<StoredAttempt> AttemptHistory::Load() { return LoadLevel(""); }
 
 std::vector<StoredAttempt> AttemptHistory::LoadLevel(const std::string& level) {
@@ -231,8 +240,8 @@ std::vector<StoredAttempt> AttemptHistory::LoadLevel(const std::string& level) {
         m.closestUtilityMeters = static_cast<float>(sqlite3_column_double(s, i++));
         m.movingSeconds = static_cast<float>(sqlite3_column_double(s, i++));
         m.multiMotionShare = static_cast<float>(sqlite3_column_double(s, i++));
-        m.cycles = ReadList<CycleMetrics>(sqlite3_column_text(s, i++));
-        m.damage = ReadList<DamageEvent>(sqlite3_column_text(s, i++));
+        m.cycles = CyclesFromJson(ColumnView(s, i++));
+        m.damage = DamageFromJson(ColumnView(s, i++));
         out.push_back(std::move(row));
     }
     sqlite3_finalize(s);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     std::vector<StoredAttempt> Load();
     // The attempts at one level, oldest first.
     std::vector<StoredAttempt> LoadLevel(const std::string& level);
+
+    // The cycles and damage columns: JSON arrays of records. Text that does not read gives an
+    // empty list.
+    static std::vector<CycleMetrics> CyclesFromJson(std::string_view text);
+    static std::vector<DamageEvent> DamageFromJson(std::string_view text);
 
 private:
     void Run();

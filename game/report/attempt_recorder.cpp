@@ -93,7 +93,8 @@ float AttemptRecorder::DistanceToWaterMain(const GenerateDirtGrid& g, engine::Ve
     const SetDirtVoxDiggableStates* rules = g.setDirtVoxDiggableStates.Get();
     if (!rules || g.xCount <= 0 || g.zCount <= 0) return -1.0f;
     const float half = GenerateDirtGrid::oneFeetInMeters * 0.5f;
-    const engine::Vector3 a = g.GridPointToWorld({0, static_cast<float>(rules->pipeLayer), static_cast<float>(rules->minZ)});
+    const engine::Vector3 a =
+        g.GridPointToWorld({0, static_cast<float>(rules->pipeLayer), static_cast<float>(rules->minZ)});
     const engine::Vector3 b = g.GridPointToWorld(
         {static_cast<float>(g.xCount - 1), static_cast<float>(rules->pipeLayer), static_cast<float>(rules->maxZ)});
     const float minX = std::min(a.x, b.x) - half, maxX = std::max(a.x, b.x) + half;
@@ -159,8 +160,9 @@ void AttemptRecorder::Update() {
     SampleMotions(dt);
     const BucketDigAndDropController* b = bucket.Get();
     // The first cycle begins with the machine's first motion, not with the level's first frame.
-    if (b && machineMoved) tracker.Step(CycleSample{.deltaSeconds = dt, .fill = b->currentFill, .maxFill = b->maxFill,
-                                    .headingDegrees = Heading()});
+    if (b && machineMoved)
+        tracker.Step(CycleSample{
+            .deltaSeconds = dt, .fill = b->currentFill, .maxFill = b->maxFill, .headingDegrees = Heading()});
     if (const GenerateDirtGrid* g = grid.Get(); g && b) {
         const float d = DistanceToWaterMain(*g, b->transform().position());
         if (d >= 0.0f && (metrics.closestUtilityMeters < 0.0f || d < metrics.closestUtilityMeters))
@@ -187,8 +189,10 @@ void AttemptRecorder::End() {
         metrics.level = score->levelIdentifier;
         metrics.damagePoints = score->damagePoints;
     }
-    if (const ExcavatorAnimatorController* r = rig.Get()) metrics.controls = r->controls == 1 ? "Realistic" : "Simple";
-    else metrics.controls = "Simple";
+    if (const ExcavatorAnimatorController* r = rig.Get())
+        metrics.controls = r->controls == 1 ? "Realistic" : "Simple";
+    else
+        metrics.controls = "Simple";
     metrics.outcome = !failed ? "Finished" : (LevelDoneData::isWaterFailState ? "WaterMain" : "Crashed");
     metrics.correctStar = !failed && LevelDoneData::correctStar;
     metrics.timeStar = !failed && LevelDoneData::timeStar;

@@ -61,9 +61,10 @@ engine::SceneObject* ChartView::Begin(const std::string& title) {
     engine::RectTransform* own = engine::RectTransform::Of(*this);
     const engine::Rect area = own ? own->rect() : engine::Rect{};
     plotOrigin = {leftMargin, bottomMargin};
-    plotSize = {std::max(area.width - leftMargin - 12.0f, 10.0f), std::max(area.height - bottomMargin - topMargin, 10.0f)};
-    Label(plot, title, {0, area.height - topMargin + 2}, {area.width, topMargin - 4}, static_cast<int>(engine::TextAnchor::MiddleLeft),
-          fontSize + 2, textColor);
+    plotSize = {std::max(area.width - leftMargin - 12.0f, 10.0f),
+                std::max(area.height - bottomMargin - topMargin, 10.0f)};
+    Label(plot, title, {0, area.height - topMargin + 2}, {area.width, topMargin - 4},
+          static_cast<int>(engine::TextAnchor::MiddleLeft), fontSize + 2, textColor);
     return plot;
 }
 
@@ -122,10 +123,11 @@ void ChartView::Axes(engine::SceneObject* plot, float top, float step, const std
     for (int i = 0; i <= ticks; ++i) {
         const float value = step * static_cast<float>(i);
         const float y = o.y + plotSize.y * value / top;
-        if (i > 0) Box(plot, "Grid", {o.x, y}, {plotSize.x, 1}, engine::Color{axisColor.r, axisColor.g, axisColor.b, 0.18f});
+        if (i > 0)
+            Box(plot, "Grid", {o.x, y}, {plotSize.x, 1}, engine::Color{axisColor.r, axisColor.g, axisColor.b, 0.18f});
         Label(plot, Tick(value, step) + (i == ticks ? " " + unit : ""), {0, y - fontSize * 0.6f},
-              {o.x - 8, static_cast<float>(fontSize) * 1.2f}, static_cast<int>(engine::TextAnchor::MiddleRight), fontSize,
-              textColor);
+              {o.x - 8, static_cast<float>(fontSize) * 1.2f}, static_cast<int>(engine::TextAnchor::MiddleRight),
+              fontSize, textColor);
     }
 }
 
@@ -182,9 +184,9 @@ void ChartView::ShowBars(const std::string& title, const std::vector<Stack>& sta
     if (reference) ReferenceLine(plot, *reference, top);
 }
 
-void ChartView::ShowLine(const std::string& title, const std::vector<float>& values, const std::vector<std::string>& labels,
-                         engine::Color lineColor, std::optional<Reference> reference, const std::string& unit,
-                         float minTop) {
+void ChartView::ShowLine(const std::string& title, const std::vector<float>& values,
+                         const std::vector<std::string>& labels, engine::Color lineColor,
+                         std::optional<Reference> reference, const std::string& unit, float minTop) {
     engine::SceneObject* plot = Begin(title);
     float max = std::max(minTop, reference ? reference->value : 0.0f);
     for (float v : values) max = std::max(max, v);

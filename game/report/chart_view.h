@@ -41,11 +41,13 @@ public:
     };
 
     // Stacked bars, one per entry, with a legend of partNames above.
-    void ShowBars(const std::string& title, const std::vector<Stack>& stacks, const std::vector<engine::Color>& partColors,
-                  const std::vector<std::string>& partNames, std::optional<Reference> reference, const std::string& unit);
+    void ShowBars(const std::string& title, const std::vector<Stack>& stacks,
+                  const std::vector<engine::Color>& partColors, const std::vector<std::string>& partNames,
+                  std::optional<Reference> reference, const std::string& unit);
     // One value per column joined by a line.
     void ShowLine(const std::string& title, const std::vector<float>& values, const std::vector<std::string>& labels,
-                  engine::Color lineColor, std::optional<Reference> reference, const std::string& unit, float minTop = 0.0f);
+                  engine::Color lineColor, std::optional<Reference> reference, const std::string& unit,
+                  float minTop = 0.0f);
     // A message in place of a chart ("No cycles yet").
     void ShowEmpty(const std::string& title, const std::string& message);
 
@@ -60,7 +62,8 @@ private:
                                engine::Vector2 size, engine::Color color, const std::string& sprite = "");
     void Label(engine::SceneObject* parent, const std::string& text, engine::Vector2 at, engine::Vector2 size,
                int anchor, int size_, engine::Color color);
-    void Segment(engine::SceneObject* parent, engine::Vector2 from, engine::Vector2 to, float width, engine::Color color);
+    void Segment(engine::SceneObject* parent, engine::Vector2 from, engine::Vector2 to, float width,
+                 engine::Color color);
     void Axes(engine::SceneObject* plot, float top, float step, const std::string& unit);
     void ReferenceLine(engine::SceneObject* plot, const Reference& reference, float top);
 

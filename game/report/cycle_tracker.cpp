@@ -25,10 +25,14 @@ float Percent(int fill, int maxFill) {
 
 float& CycleTracker::PhaseSeconds(Phase phase) {
     switch (phase) {
-        case Phase::Dig: return open.digSeconds;
-        case Phase::SwingLoaded: return open.swingLoadedSeconds;
-        case Phase::Dump: return open.dumpSeconds;
-        case Phase::SwingBack: return open.swingBackSeconds;
+        case Phase::Dig:
+            return open.digSeconds;
+        case Phase::SwingLoaded:
+            return open.swingLoadedSeconds;
+        case Phase::Dump:
+            return open.dumpSeconds;
+        case Phase::SwingBack:
+            return open.swingBackSeconds;
     }
     return open.digSeconds;
 }

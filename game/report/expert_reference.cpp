@@ -36,7 +36,8 @@ const AttemptMetrics* ExpertReference::For(const std::string& level) {
         cached.emplace();
         if (std::optional<std::string> text = engine::TextFile::Read(File())) {
             std::string error;
-            if (std::optional<ExpertReferenceFile> read = engine::JsonUtility::FromJson<ExpertReferenceFile>(*text, &error))
+            if (std::optional<ExpertReferenceFile> read =
+                    engine::JsonUtility::FromJson<ExpertReferenceFile>(*text, &error))
                 cached = std::move(*read);
             else
                 engine::Log::Warning("Report: " + File().string() + " does not read: " + error);

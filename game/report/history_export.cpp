@@ -62,13 +62,20 @@ const std::vector<Column>& Table() {
         {"duration (s)", [](const StoredAttempt& a) { return Number(a.metrics.durationSeconds, 2); }},
         {"dig cycles (count)", [](const StoredAttempt& a) { return std::to_string(a.metrics.CycleCount()); }},
         {"mean cycle time (s)", [](const StoredAttempt& a) { return Number(a.metrics.MeanCycleSeconds(), 2); }},
-        {"mean dig (s)", [](const StoredAttempt& a) { return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.digSeconds; }); }},
+        {"mean dig (s)",
+         [](const StoredAttempt& a) { return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.digSeconds; }); }},
         {"mean swing loaded (s)",
-         [](const StoredAttempt& a) { return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.swingLoadedSeconds; }); }},
-        {"mean dump (s)", [](const StoredAttempt& a) { return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.dumpSeconds; }); }},
+         [](const StoredAttempt& a) {
+             return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.swingLoadedSeconds; });
+         }},
+        {"mean dump (s)",
+         [](const StoredAttempt& a) { return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.dumpSeconds; }); }},
         {"mean swing back (s)",
-         [](const StoredAttempt& a) { return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.swingBackSeconds; }); }},
-        {"mean fill at lift-off (% of max fill)", [](const StoredAttempt& a) { return Number(a.metrics.MeanFillPercent(), 1); }},
+         [](const StoredAttempt& a) {
+             return MeanOf(a.metrics, [](const CycleMetrics& c) { return c.swingBackSeconds; });
+         }},
+        {"mean fill at lift-off (% of max fill)",
+         [](const StoredAttempt& a) { return Number(a.metrics.MeanFillPercent(), 1); }},
         {"mean swing angle (deg)", [](const StoredAttempt& a) { return Number(a.metrics.MeanSwingDegrees(), 1); }},
         {"units dropped (count)", [](const StoredAttempt& a) { return std::to_string(a.metrics.unitsDropped); }},
         {"units spilled (count)", [](const StoredAttempt& a) { return std::to_string(a.metrics.unitsSpilled); }},
@@ -93,11 +100,17 @@ const std::vector<Column>& Table() {
         {"two or more motions (% of moving time)",
          [](const StoredAttempt& a) { return Number(100.0 * a.metrics.multiMotionShare, 1); }},
         {"cycle times (s list)",
-         [](const StoredAttempt& a) { return JoinCycles(a.metrics, [](const CycleMetrics& c) { return c.TotalSeconds(); }); }},
+         [](const StoredAttempt& a) {
+             return JoinCycles(a.metrics, [](const CycleMetrics& c) { return c.TotalSeconds(); });
+         }},
         {"cycle fill at lift-off (% list)",
-         [](const StoredAttempt& a) { return JoinCycles(a.metrics, [](const CycleMetrics& c) { return c.fillAtLiftOffPercent; }); }},
+         [](const StoredAttempt& a) {
+             return JoinCycles(a.metrics, [](const CycleMetrics& c) { return c.fillAtLiftOffPercent; });
+         }},
         {"cycle swing angles (deg list)",
-         [](const StoredAttempt& a) { return JoinCycles(a.metrics, [](const CycleMetrics& c) { return c.swingDegrees; }); }},
+         [](const StoredAttempt& a) {
+             return JoinCycles(a.metrics, [](const CycleMetrics& c) { return c.swingDegrees; });
+         }},
     };
     return columns;
 }

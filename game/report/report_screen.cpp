@@ -93,10 +93,20 @@ std::vector<std::string> Column(const AttemptMetrics& m, bool withUtility, bool 
 }
 
 std::vector<std::string> Names(bool withUtility, bool withMotions) {
-    std::vector<std::string> out = {T::Outcome, T::Time, T::Stars, T::Cycles, T::CycleTime,
-                                    std::string("   ") + T::Dig, std::string("   ") + T::SwingLoaded,
-                                    std::string("   ") + T::Dump, std::string("   ") + T::SwingBack, T::Fill,
-                                    T::Spillage, T::SwingAngle, T::Idle, T::Damage};
+    std::vector<std::string> out = {T::Outcome,
+                                    T::Time,
+                                    T::Stars,
+                                    T::Cycles,
+                                    T::CycleTime,
+                                    std::string("   ") + T::Dig,
+                                    std::string("   ") + T::SwingLoaded,
+                                    std::string("   ") + T::Dump,
+                                    std::string("   ") + T::SwingBack,
+                                    T::Fill,
+                                    T::Spillage,
+                                    T::SwingAngle,
+                                    T::Idle,
+                                    T::Damage};
     if (withUtility) out.push_back(T::Utility);
     if (withMotions) out.push_back(T::MultiMotion);
     return out;
@@ -133,7 +143,8 @@ void ReportScreen::Start() {
     curveMetric = engine::PlayerPrefs::GetInt(CurveSetting, curveMetric);
     all = AttemptHistory::Shared().Load();
     // An attempt whose store failed still shows until the game closes.
-    if (all.empty() && AttemptRecorder::LastAttempt()) all.push_back({.number = 1, .metrics = *AttemptRecorder::LastAttempt()});
+    if (all.empty() && AttemptRecorder::LastAttempt())
+        all.push_back({.number = 1, .metrics = *AttemptRecorder::LastAttempt()});
     for (const StoredAttempt& a : all)
         if (std::find(levels.begin(), levels.end(), a.metrics.level) == levels.end()) levels.push_back(a.metrics.level);
     level = requestedLevel;
@@ -159,8 +170,8 @@ void ReportScreen::Show() {
     const AttemptMetrics* expert = ExpertReference::For(level);
     const bool withUtility = m.HasUtility() || (expert && expert->HasUtility());
     const bool withMotions = m.controls == "Realistic";
-    Set(titleText, std::string(T::Title) + " - " + level + " - " + T::AttemptOf + " " +
-                       std::to_string(attempts.size()));
+    Set(titleText,
+        std::string(T::Title) + " - " + level + " - " + T::AttemptOf + " " + std::to_string(attempts.size()));
     const std::vector<std::string> names = Names(withUtility, withMotions);
     const std::vector<std::string> yours = Column(m, withUtility, withMotions);
     const std::vector<std::string> theirs =
@@ -179,15 +190,16 @@ void ReportScreen::Show() {
             std::vector<ChartView::Stack> stacks;
             for (size_t i = 0; i < m.cycles.size(); ++i) {
                 const CycleMetrics& c = m.cycles[i];
-                stacks.push_back({std::to_string(i + 1), {c.digSeconds, c.swingLoadedSeconds, c.dumpSeconds, c.swingBackSeconds}});
+                stacks.push_back(
+                    {std::to_string(i + 1), {c.digSeconds, c.swingLoadedSeconds, c.dumpSeconds, c.swingBackSeconds}});
             }
             std::optional<ChartView::Reference> reference;
             if (expert && expert->CycleCount() > 0)
-                reference = ChartView::Reference{expert->MeanCycleSeconds(),
-                                                 std::string(T::ExpertCaption) + " " + Secs(expert->MeanCycleSeconds())};
+                reference = ChartView::Reference{
+                    expert->MeanCycleSeconds(), std::string(T::ExpertCaption) + " " + Secs(expert->MeanCycleSeconds())};
             chart->ShowBars(T::CycleChart, stacks,
-                            {engine::Color::Hex(0x8D6E63), engine::Color::Hex(0x42A5F5),
-                             engine::Color::Hex(0xFFB300), engine::Color::Hex(0x66BB6A)},
+                            {engine::Color::Hex(0x8D6E63), engine::Color::Hex(0x42A5F5), engine::Color::Hex(0xFFB300),
+                             engine::Color::Hex(0x66BB6A)},
                             {T::Dig, T::SwingLoaded, T::Dump, T::SwingBack}, reference, T::Seconds);
         }
     }
@@ -234,10 +246,18 @@ void ReportScreen::ShowCurve(int metric) {
         const AttemptMetrics& m = attempts[i].metrics;
         labels.push_back(std::to_string(i + 1));
         switch (curveMetric) {
-            case 0: values.push_back(m.durationSeconds); break;
-            case 1: values.push_back(m.MeanFillPercent()); break;
-            case 2: values.push_back(m.SpillPercent()); break;
-            default: values.push_back(static_cast<float>(m.stars)); break;
+            case 0:
+                values.push_back(m.durationSeconds);
+                break;
+            case 1:
+                values.push_back(m.MeanFillPercent());
+                break;
+            case 2:
+                values.push_back(m.SpillPercent());
+                break;
+            default:
+                values.push_back(static_cast<float>(m.stars));
+                break;
         }
     }
     const char* titles[] = {T::CurveTime, T::CurveFill, T::CurveSpillage, T::CurveStars};

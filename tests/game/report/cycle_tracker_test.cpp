@@ -28,25 +28,25 @@ struct Script {
 // Cycle 1: a full bucket swung 90 degrees and dumped inside the target. Cycle 2: half a bucket
 // swung 45 degrees the other way and spilled.
 void PlayTwoCycles(Script& s) {
-    s.Hold(4, 0, 0.0f);                                     // reaching down: dig
+    s.Hold(4, 0, 0.0f);                                          // reaching down: dig
     for (int fill = 1; fill <= 4; ++fill) s.Frame_(fill, 0.0f);  // four units in
-    for (int i = 1; i <= 8; ++i) s.Frame_(4, 10.0f * i);    // lift-off at 10 degrees, on to 80
-    s.Frame_(3, 90.0f, 1);                                  // the first unit leaves at 90
+    for (int i = 1; i <= 8; ++i) s.Frame_(4, 10.0f * i);         // lift-off at 10 degrees, on to 80
+    s.Frame_(3, 90.0f, 1);                                       // the first unit leaves at 90
     s.Frame_(2, 90.0f, 1);
     s.Frame_(1, 90.0f, 1);
-    s.Frame_(0, 90.0f, 1);                                  // empty: the swing back begins
+    s.Frame_(0, 90.0f, 1);                                        // empty: the swing back begins
     for (int i = 1; i <= 6; ++i) s.Frame_(0, 90.0f - 15.0f * i);  // back to 0
-    s.Frame_(0, 0.0f);                                      // holds still a quarter second: cycle 1 ends
+    s.Frame_(0, 0.0f);                                            // holds still a quarter second: cycle 1 ends
 
     s.Hold(4, 0, 0.0f);
     s.Frame_(1, 0.0f);
     s.Frame_(2, 0.0f);
-    s.Frame_(2, -10.0f);                                    // lift-off
+    s.Frame_(2, -10.0f);  // lift-off
     for (float h : {-20.0f, -30.0f, -40.0f, -45.0f}) s.Frame_(2, h);
     s.Frame_(1, -45.0f, 0, 1);
     s.Frame_(0, -45.0f, 0, 1);
     for (float h : {-30.0f, -15.0f, 0.0f}) s.Frame_(0, h);
-    s.Frame_(0, 0.0f);                                      // cycle 2 ends
+    s.Frame_(0, 0.0f);  // cycle 2 ends
 }
 
 TEST(CycleTrackerTest, TwoScriptedCyclesSplitIntoTheirPhases) {

@@ -24,8 +24,14 @@ game::AttemptMetrics Attempt(const std::string& level, float duration, int stars
     game::AttemptMetrics m{.level = level, .controls = "Simple", .outcome = "Finished", .stars = stars};
     m.durationSeconds = duration;
     for (int i = 0; i < 3; ++i)
-        m.cycles.push_back({.digSeconds = 4, .swingLoadedSeconds = 3, .dumpSeconds = 1, .swingBackSeconds = 2.0f + static_cast<float>(i),
-                            .fillAtLiftOffPercent = 75, .swingDegrees = 170, .unitsDropped = 4, .unitsSpilled = 0});
+        m.cycles.push_back({.digSeconds = 4,
+                            .swingLoadedSeconds = 3,
+                            .dumpSeconds = 1,
+                            .swingBackSeconds = 2.0f + static_cast<float>(i),
+                            .fillAtLiftOffPercent = 75,
+                            .swingDegrees = 170,
+                            .unitsDropped = 4,
+                            .unitsSpilled = 0});
     m.unitsDropped = 12;
     m.unitsSpilled = spilled;
     return m;
@@ -130,7 +136,8 @@ TEST_F(ReportScreenTest, SeeReportFromTheResultScreenAndBack) {
     engine::SceneObject* button = engine::SceneObject::Find("SeeReport");
     ASSERT_TRUE(button);
     button->GetComponent<game::ReportLink>()->OpenReport();
-    for (int i = 0; i < 300 && engine::SceneManager::GetActiveScene().name != "Report"; ++i) engine::Runtime::RunFrames(1);
+    for (int i = 0; i < 300 && engine::SceneManager::GetActiveScene().name != "Report"; ++i)
+        engine::Runtime::RunFrames(1);
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "Report");
     engine::Runtime::RunFrames(2);
     game::ReportScreen* report = engine::FindObjectOfType<game::ReportScreen>();
