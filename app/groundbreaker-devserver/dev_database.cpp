@@ -216,6 +216,11 @@ void DevDatabase::Seed() {
         {"goldBadgeChange", {"goldBadgeCompleted"}, "goldBadgeCompleted", "goldBadge"},
         {"levelUpdate", {"levelName", "numberOfStars", "usedSimpleControls"}, "", ""},
         {"starUpdate", {"totalNumberOfStars"}, "", ""},
+        {"attemptUpdate",
+         {"levelName", "stars", "durationSeconds", "cycles", "meanCycleSeconds", "meanFillPercent", "spillagePercent",
+          "idleSeconds", "damageEvents", "usedSimpleControls", "cycleTimes"},
+         "",
+         ""},
     };
     const std::vector<SeedBadge> badges = {
         {"bronzeBadge", "Bronze Digger", "You earned more than 5 stars in the training yard.", "Excavador de bronce",
@@ -394,6 +399,17 @@ int DevDatabase::CountEvents(const std::string& game, const std::string& event) 
     Statement s(db_, "SELECT COUNT(*) FROM events WHERE game_id = ? AND event = ?");
     s.Bind(1, game).Bind(2, event);
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> DevDatabase::EventData(const std::string& crid,
+                                                                         const std::string& game,
+                                                                         const std::string& event) {
+    Statement s(db_,
+                "SELECT data, received_at FROM events WHERE crid = ? AND game_id = ? AND event = ? ORDER BY rowid");
+    s.Bind(1, crid).Bind(2, game).Bind(3, event);
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    while (s.Step()) out.emplace_back(s.Text(0), s.Int(1));
+    return out;
 }
 
 int DevDatabase::CountBadges(const std::string& crid, const std::string& game) {

@@ -117,6 +117,9 @@ public:
     void RecordEvent(const std::string& crid, const std::string& game, const std::string& event,
                      const std::string& dataJson, std::int64_t now);
     int CountEvents(const std::string& game, const std::string& event);
+    // The data of one player's events of one kind, oldest first, with the time each arrived.
+    std::vector<std::pair<std::string, std::int64_t>> EventData(const std::string& crid, const std::string& game,
+                                                                const std::string& event);
     // Badges awarded to one player in one game.
     int CountBadges(const std::string& crid, const std::string& game);
     // True when the badge is new for that player.

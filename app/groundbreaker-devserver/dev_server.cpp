@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <semaphore>
 
+#include "app/groundbreaker-devserver/attempts_page.h"
 #include "app/groundbreaker-devserver/bounded_json.h"
 #include "app/groundbreaker-devserver/connection_pool.h"
 #include "app/groundbreaker-devserver/password_hash.h"
@@ -611,6 +612,36 @@ DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
                    response.set_content(MakePicturePng(request.matches[1]), "image/png");
                    s.Log(request, response.status, Json());
                });
+    // The coordinator's view of a player's attempts, for the development key (?email=...&key=...).
+    s.http.Get("/coordinator/attempts", [&s](const httplib::Request& request, httplib::Response& response) {
+        if (!s.KeyMatches(request.get_param_value("key"), s.settings.apiKey)) {
+            response.status = 403;
+            response.set_content("Forbidden", "text/plain");
+            s.Log(request, response.status, Json());
+            return;
+        }
+        std::optional<Account> account;
+        std::vector<std::pair<std::string, std::int64_t>> events;
+        try {
+            std::lock_guard<std::mutex> guard(s.lock);
+            account = s.db.FindAccountByEmail(request.get_param_value("email"));
+            if (account) events = s.db.EventData(account->crid, DevDatabase::kDefaultGame, "attemptUpdate");
+        } catch (const DatabaseError&) {
+            response.status = 500;
+            response.set_content("Database error", "text/plain");
+            s.Log(request, response.status, Json());
+            return;
+        }
+        if (!account) {
+            response.status = 404;
+            response.set_content("No such player", "text/plain");
+        } else {
+            response.status = 200;
+            response.set_content(AttemptsPage(account->firstName + " " + account->lastName, events),
+                                 "text/html; charset=utf-8");
+        }
+        s.Log(request, response.status, Json());
+    });
     s.http.set_exception_handler(
         [&s](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
             response.status = 500;

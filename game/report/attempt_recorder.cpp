@@ -14,6 +14,7 @@
 #include "engine/time/time.h"
 #include "game/hazards/fail_manager.h"
 #include "game/report/attempt_history.h"
+#include "game/report/attempt_sharing.h"
 #include "game/report/recorder_installer.h"
 #include "game/scoring/score_manager.h"
 #include "game/shell/level_data.h"
@@ -207,6 +208,7 @@ void AttemptRecorder::End() {
     metrics.multiMotionShare =
         metrics.movingSeconds > 0.0f ? static_cast<float>(multiMotionSeconds / metrics.movingSeconds) : 0.0f;
     lastAttempt = metrics;
+    AttemptSharing::Offer(metrics);
     if (attemptSink)
         attemptSink(metrics);
     else

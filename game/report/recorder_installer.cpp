@@ -4,6 +4,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "game/report/attempt_recorder.h"
+#include "game/report/attempt_sharing.h"
 #include "game/scoring/score_manager.h"
 
 namespace game {
@@ -22,6 +23,8 @@ void RecorderInstaller::OnReset() { Listen(); }
 
 void RecorderInstaller::Listen() {
     engine::SceneManager::AddSceneLoadedListener([](engine::Scene&) {
+        // The attempt of the level just left, now that its result screen is up.
+        AttemptSharing::SendPending();
         if (!ScoreManager::instance() || engine::FindObjectOfType<AttemptRecorder>()) return;
         engine::SceneObject::Create("AttemptRecorder")->AddComponent<AttemptRecorder>();
     });

@@ -13,11 +13,13 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 #include "game/report/attempt_recorder.h"
+#include "game/report/attempt_sharing.h"
 #include "game/report/expert_reference.h"
 #include "game/report/history_export.h"
 #include "game/report/report_texts.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/scene_changer.h"
+#include "platform/net/web_comms.h"
 
 namespace game {
 
@@ -147,6 +149,7 @@ void ReportScreen::Start() {
         all.push_back({.number = 1, .metrics = *AttemptRecorder::LastAttempt()});
     for (const StoredAttempt& a : all)
         if (std::find(levels.begin(), levels.end(), a.metrics.level) == levels.end()) levels.push_back(a.metrics.level);
+    ShowSharing();
     level = requestedLevel;
     if ((level.empty() || std::find(levels.begin(), levels.end(), level) == levels.end()) && !all.empty())
         level = all.back().metrics.level;
@@ -292,6 +295,18 @@ void ReportScreen::PreviousLevel() { ShowLevel(-1); }
 void ReportScreen::GoBack() {
     if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
     SceneChanger::LoadSceneThroughChanger(returnScene.empty() ? std::string("TaskSelect") : returnScene);
+}
+
+void ReportScreen::ShowSharing() {
+    if (engine::SceneObject* button = shareButton.Get()) button->SetActive(Tarkel::Net::WebComms::LoggedIn());
+    Set(shareLabel, AttemptSharing::Enabled() ? T::SharingOn : T::SharingOff);
+}
+
+void ReportScreen::ToggleSharing() {
+    if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
+    if (!Tarkel::Net::WebComms::LoggedIn()) return;
+    AttemptSharing::SetEnabled(!AttemptSharing::Enabled());
+    ShowSharing();
 }
 
 void ReportScreen::ExportHistory() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
 #include "game/report/attempt_history.h"
@@ -32,14 +33,18 @@ public:
     float nameWidth = 0.48f;
     engine::Handle<engine::Text> summaryText;
     engine::Handle<engine::Text> noteText;
+    // The choice to share attempts with the coordinator: shown only while a player is signed in.
+    engine::Handle<engine::SceneObject> shareButton;
+    engine::Handle<engine::Text> shareLabel;
     engine::Handle<ChartView> cycleChart;
     engine::Handle<ChartView> curveChart;
     // 0 time, 1 fill at lift-off, 2 spillage, 3 stars; the last one shown is kept in the
     // stored setting CurveSetting.
     int curveMetric = 0;
     static constexpr const char* CurveSetting = "ReportCurve";
-    GB_FIELDS(titleText, table, tableFontSize, nameWidth, summaryText, noteText, cycleChart, curveChart, curveMetric)
-    GB_METHODS(ShowCurve, NextLevel, PreviousLevel, GoBack, ExportHistory)
+    GB_FIELDS(titleText, table, tableFontSize, nameWidth, summaryText, noteText, shareButton, shareLabel, cycleChart,
+              curveChart, curveMetric)
+    GB_METHODS(ShowCurve, NextLevel, PreviousLevel, GoBack, ExportHistory, ToggleSharing)
 
     void Start() override;
 
@@ -49,6 +54,8 @@ public:
     void GoBack();
     // Writes the whole history as CSV into the data folder ("history.csv") and says where.
     void ExportHistory();
+    // Turns sharing attempts with the coordinator on or off for the signed-in player.
+    void ToggleSharing();
 
     // The level shown and the attempts at it, oldest first.
     const std::string& Level() const { return level; }
@@ -60,6 +67,7 @@ private:
     void Show();
     void ShowLevel(int step);
     void ShowTable();
+    void ShowSharing();
 
     std::vector<StoredAttempt> all;
     std::vector<std::string> levels;

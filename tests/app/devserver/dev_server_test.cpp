@@ -390,6 +390,54 @@ TEST_F(DevServerTest, AdsPreferThePlayersPostalCode) {
     EXPECT_EQ(Call("/crewers/getad", Body({{"game", kGame}, {"adid", "Nothing"}, {"zip", "1"}}))["code"], 12304);
 }
 
+// The coordinator's page of a player's shared attempts: the development key only, every attempt
+// in the table, the charts as SVG, and nothing the events carry read as markup.
+TEST_F(DevServerTest, TheCoordinatorsPageListsAPlayersAttempts) {
+    const std::string token = Login();
+    Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}));
+    const std::string prefix = R"({"accessToken": ")" + token + R"(","game": ")" + kGame + R"(","events":[)";
+    auto attempt = [&](const std::string& level, int stars, double seconds) {
+        return prefix + R"({"event":"attemptUpdate","data":{"levelName":")" + level + R"(","stars":)" +
+               std::to_string(stars) + R"(,"durationSeconds":)" + std::to_string(seconds) +
+               R"(,"cycles":2,"meanCycleSeconds":12.5,"meanFillPercent":75,"spillagePercent":10,"idleSeconds":3,)"
+               R"("damageEvents":1,"usedSimpleControls":true,"cycleTimes":[12.0,13.0]}}]})";
+    };
+    EXPECT_EQ(Call("/crewers/event", attempt("dirt1", 1, 300))["code"], 10800);
+    EXPECT_EQ(Call("/crewers/event", attempt("dirt1", 3, 200))["code"], 10800);
+    EXPECT_EQ(Call("/crewers/event", attempt("<b>dirt2</b>", 2, 250))["code"], 10800);
+    // An attempt without its members is refused like any other event.
+    EXPECT_EQ(Call("/crewers/event", prefix + R"({"event":"attemptUpdate","data":{"levelName":"dirt1"}}]})")["code"],
+              10807);
+
+    const std::string query = std::string("/coordinator/attempts?email=ana%40example.com&key=") + kDevelopmentApiKey;
+    auto page = client_->Get(query.c_str());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    const std::string& html = page->body;
+    EXPECT_NE(html.find("Attempts of Ana Ruiz"), std::string::npos);
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<tr><td>"), 3) << "one row per attempt";
+    // The latest attempt's bars, and four curves for each of the two levels.
+    EXPECT_EQ(count("class=\"bar\""), 2);
+    EXPECT_EQ(count("<svg"), 1 + 2 * 4);
+    EXPECT_EQ(count("<polyline"), 4) << "a line only where a level has two attempts";
+    EXPECT_EQ(html.find("<b>dirt2"), std::string::npos);
+    EXPECT_NE(html.find("&lt;b&gt;dirt2&lt;/b&gt;"), std::string::npos);
+
+    auto wrongKey = client_->Get("/coordinator/attempts?email=ana%40example.com&key=nope");
+    ASSERT_TRUE(wrongKey);
+    EXPECT_EQ(wrongKey->status, 403);
+    auto nobody = client_->Get(
+        (std::string("/coordinator/attempts?email=nobody%40example.com&key=") + kDevelopmentApiKey).c_str());
+    ASSERT_TRUE(nobody);
+    EXPECT_EQ(nobody->status, 404);
+}
+
 TEST_F(DevServerTest, CertificateMailIsRecorded) {
     const std::string ok =
         Body({{"email", "ana@example.com"}, {"firstName", "Ana"}, {"crid", crid_}, {"gameID", "all"}});

@@ -2,10 +2,14 @@
 // the devserver and signs in through the main menu's real account panel (taps and typed keys
 // through the input layer), the autopilot finishes Dirt1, and the result scene's reports arrive
 // at the devserver. A second round is played with the devserver down: the reports wait in the
-// request cache and arrive, once each, when it is back.
+// request cache and arrive, once each, when it is back. A player who shares their attempts has
+// them on the coordinator's page, which a real headless browser shows with its charts.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/groundbreaker-devserver/dev_database.h"
@@ -15,11 +19,14 @@
 #include "engine/input/input.h"
 #include "engine/io/content.h"
 #include "engine/io/text_file.h"
+#include "engine/net/rgba_image.h"
 #include "engine/time/time.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "game/autopilot/autopilot.h"
+#include "game/report/attempt_sharing.h"
+#include "game/report/recorder_installer.h"
 #include "game/shell/data_controller.h"
 #include "platform/ui/jy_sign_in_panel.h"
 #include "tests/platform/net/dev_server_process.h"
@@ -183,6 +190,86 @@ TEST_F(OnlinePlayTest, SignInThroughThePanelThenResultsReachThePlatformOnceOnlin
             EXPECT_EQ(line.text.find(*WebComms::accessToken), std::string::npos) << line.text;
         }
     }
+}
+
+// The browser's picture of a page: a PNG of the window, or "" when no browser is installed.
+std::string BrowserPicture(const std::string& url, const std::filesystem::path& picture) {
+    const char* browsers[] = {"/usr/bin/chromium", "/usr/bin/chromium-browser"};
+    for (const char* browser : browsers) {
+        if (!std::filesystem::exists(browser)) continue;
+        const std::string command = std::string("timeout 120 ") + browser +
+                                    " --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,1500"
+                                    " --screenshot=" +
+                                    picture.string() + " '" + url + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return "failed";
+        return picture.string();
+    }
+    return "";
+}
+
+TEST_F(OnlinePlayTest, SharedAttemptsShowOnTheCoordinatorsPage) {
+    game::Autopilot::InstallForLevels(1);
+    game::RecorderInstaller::Install();
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("MainMenu"));
+    auto* panel = engine::FindObjectOfType<JYSignInPanel>(true);
+    ASSERT_TRUE(panel);
+    for (int i = 0; i < 60; ++i) Frame();
+    Tap("AccountPanel/AccountButton/Face");
+    for (int i = 0; i < 20; ++i) Frame();
+    Type("new.player@example.com");
+    Tap("AccountPanel/Window/SignIn/Password");
+    Type("spade & shovel 7");
+    Tap("AccountPanel/Window/SignIn/SignInButton/Face");
+    ASSERT_TRUE(FramesUntil([&] { return panel->State() == SignInState::SignedIn; }, 600));
+
+    // Not shared until the player chooses to.
+    EXPECT_FALSE(game::AttemptSharing::Enabled());
+    PlayDirt1();
+    ASSERT_TRUE(FramesUntil([&] { return Events("levelUpdate") == 1; }, 600));
+    EXPECT_EQ(Events("attemptUpdate"), 0);
+
+    game::AttemptSharing::SetEnabled(true);
+    PlayDirt1();
+    PlayDirt1();
+    ASSERT_TRUE(FramesUntil([&] { return Events("attemptUpdate") == 2; }, 600));
+
+    devserver::DevDatabase backend(database);
+    const auto shared = backend.EventData(kCrid, devserver::DevDatabase::kDefaultGame, "attemptUpdate");
+    ASSERT_EQ(shared.size(), 2u);
+    const nlohmann::json first = nlohmann::json::parse(shared[0].first, nullptr, false);
+    ASSERT_TRUE(first.is_object()) << shared[0].first;
+    EXPECT_EQ(first.value("levelName", ""), "dirt1");
+    EXPECT_EQ(first.value("cycles", 0), 8);
+    EXPECT_EQ(first["cycleTimes"].size(), 8u);
+    EXPECT_EQ(first.value("stars", 0), 3);
+
+    // The coordinator's page in a real browser: the table and the charts are drawn.
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(port) + "/coordinator/attempts?email=new.player%40example.com&key=" + kKey;
+    const std::filesystem::path file = serverFolder / "coordinator.png";
+    const std::string picture = BrowserPicture(url, file);
+    if (picture.empty()) GTEST_SKIP() << "no chromium to look at the page with";
+    ASSERT_EQ(picture, file.string());
+    if (const char* keep = std::getenv("GB_COORDINATOR_PICTURE"))
+        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+    const engine::ImageDecodeResult decoded = engine::DecodeImage(engine::TextFile::Read(file).value_or(""));
+    ASSERT_TRUE(decoded.image) << decoded.error;
+    const int width = decoded.image->width, height = decoded.image->height;
+    const unsigned char* pixels = decoded.image->pixels.data();
+    EXPECT_EQ(width, 1280);
+    // Pixels of the page's colours: its background, the cycle bars and the curves' points.
+    auto count = [&](int r, int g, int b) {
+        int n = 0;
+        for (int i = 0; i < width * height; ++i) {
+            const unsigned char* p = pixels + 4 * i;
+            if (std::abs(p[0] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[2] - b) < 12) ++n;
+        }
+        return n;
+    };
+    const int background = count(0x14, 0x22, 0x2F), bars = count(0x42, 0xA5, 0xF5), curves = count(0x4F, 0xC3, 0xF7);
+    EXPECT_GT(background, width * height / 5);
+    EXPECT_GT(bars, 8 * 300) << "eight cycle bars";
+    EXPECT_GT(curves, 4 * 2 * 40) << "two points on each of four curves";
 }
 
 }  // namespace
