@@ -215,7 +215,9 @@ void ChartView::ShowLine(const std::string& title, const std::vector<float>& val
 
 void ChartView::ShowEmpty(const std::string& title, const std::string& message) {
     engine::SceneObject* plot = Begin(title);
-    Axes(plot, 1.0f, 1.0f, "");
+    // The axes alone: no values to scale.
+    Box(plot, "AxisY", {plotOrigin.x - 2, plotOrigin.y}, {2, plotSize.y}, axisColor);
+    Box(plot, "AxisX", {plotOrigin.x - 2, plotOrigin.y - 2}, {plotSize.x + 2, 2}, axisColor);
     Label(plot, message, {plotOrigin.x, plotOrigin.y + plotSize.y * 0.4f}, {plotSize.x, fontSize * 1.5f},
           static_cast<int>(engine::TextAnchor::MiddleCenter), fontSize, textColor);
 }
