@@ -35,7 +35,7 @@ SHOWN_FIELDS = {
 
 # Statements of the game's code whose string literals end up on a label.
 CODE_TRIGGERS = re.compile(r"->text\s*=|\.text\s*=|PraiseStep\(|SetBannerText\(|damageStrings\{|\bTr\(")
-CODE_SKIP = re.compile(r"(GetInt|SetInt|GetString|HasKey|Find|Play|Log::\w+|CompareTag)\(\s*$")
+CODE_SKIP = re.compile(r"((GetInt|SetInt|GetString|SetString|HasKey|Find|Play|Log::\w+|CompareTag)\(|[=!]=)\s*$")
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
@@ -110,8 +110,10 @@ def content_texts():
 
 def code_texts():
     found = []
-    files = sorted(glob.glob(os.path.join(ROOT, "game/**/*.cpp"), recursive=True))
-    files += sorted(glob.glob(os.path.join(ROOT, "game/**/*.h"), recursive=True))
+    files = []
+    for folder in ("game", "platform"):
+        files += sorted(glob.glob(os.path.join(ROOT, folder, "**/*.cpp"), recursive=True))
+        files += sorted(glob.glob(os.path.join(ROOT, folder, "**/*.h"), recursive=True))
     for path in files:
         where = os.path.relpath(path, ROOT)
         if "/autopilot/" in where:

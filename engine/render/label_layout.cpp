@@ -1,7 +1,8 @@
 // How a label fills its rectangle. The text is laid out at its font size times the player's
 // text scale; a larger size that would run out of the rectangle steps down (by halving the
 // range) to the largest that fits, but never below the designed size, so a bigger text size
-// never cuts a word or pushes a line out of its box that fitted before.
+// never cuts a word or pushes a line out of its box that fitted before. A text that does not
+// fit at its designed size (a translation runs longer) steps down by up to a quarter.
 #include "engine/render/label_layout.h"
 
 #include <cmath>
@@ -10,6 +11,9 @@
 
 namespace engine {
 namespace {
+
+// The smallest size a label steps down to on its own, as a part of its fontSize.
+constexpr float kSmallestStep = 0.75f;
 
 bool WordsFit(const Font& font, std::string_view text, const TextLayoutSettings& settings) {
     if (settings.wrapWidth <= 0.0f) return true;
@@ -71,6 +75,22 @@ std::optional<LabelLayout> LayoutLabel(const Text& text, float width, float heig
             }
         }
         layoutAt(best);
+    }
+    if (!out.fits && s.pixelSize == designed && designed > 1) {
+        // A text longer than the one the rectangle was laid out for (another language) steps
+        // down, by at most a quarter of its size.
+        const int floor = std::max(1, static_cast<int>(std::ceil(static_cast<float>(designed) * kSmallestStep)));
+        int lo = floor, hi = designed - 1, best = 0;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (layoutAt(mid)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        layoutAt(best > 0 ? best : designed);
     }
     if (!out.fits && text.bestFit) {
         // The largest size below the designed one whose block fits the rectangle.

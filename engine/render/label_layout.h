@@ -18,7 +18,8 @@ struct LabelLayout {
 
 // Lays out a label's shown text (Text::DisplayText) in a rectangle of width x height pixels at
 // pixelsPerUnit pixels per canvas unit. The player's text scale enlarges the label as far as the
-// rectangle allows (never below its fontSize); bestFit shrinks a block that does not fit. None
+// rectangle allows (never below its fontSize); a block that does not fit at its fontSize steps
+// down by up to a quarter, and with bestFit as far as it must. None
 // when the label has no text or its font is missing.
 std::optional<LabelLayout> LayoutLabel(const Text& text, float width, float height, float pixelsPerUnit);
 
