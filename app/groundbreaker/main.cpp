@@ -21,6 +21,7 @@
 #include "game/autopilot/menu_pilot.h"
 #include "game/localization/game_texts.h"
 #include "game/shell/dev_mode.h"
+#include "game/shell/game_options.h"
 #include "platform/net/aws_wrapper.h"
 #include "game/shell/level_data.h"
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     if (validateContent) return game::RunContentValidation();
     // Every label shows its text in the player's language from the first frame.
     game::GameTexts::Install();
+    game::GameOptions::ApplyStored();
     // Progress reports made while the platform cannot be reached wait in the request cache and
     // are sent once it can.
     Tarkel::Net::AWSWrapper::isCache = true;
