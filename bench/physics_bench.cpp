@@ -69,6 +69,12 @@ benchmark::Counter PerCell(int cells) {
                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// For a while after the cells appear, Bullet moves them into its broadphase tree of still
+// objects and then tidies that tree a hundredth at a time; the sweeps time what comes after.
+void Settle() {
+    for (int i = 0; i < 128; ++i) Physics::Simulate(0.02f);
+}
+
 void Setup() {
     Log::SetEchoToStderr(false);
     Runtime::Reset();
@@ -109,7 +115,7 @@ void BM_CellSweepIdle(benchmark::State& state) {
     const int cells = static_cast<int>(state.range(0));
     Setup();
     MakeGrid(cells);
-    Physics::Simulate(0.02f);
+    Settle();
     for (auto _ : state) Physics::Simulate(0.02f);
     state.counters["per_cell"] = PerCell(cells);
     Runtime::Reset();
@@ -124,7 +130,7 @@ void BM_CellSweepMovingBucket(benchmark::State& state) {
     SceneObject* bucket = MakeBox("Bucket", {0, -kCell, 3 * kCell}, {0.6f, 0.4f, 0.5f}, true);
     bucket->AddComponent<Rigidbody>()->isKinematic = true;
     auto* counter = bucket->AddComponent<TouchCounter>();
-    Physics::Simulate(0.02f);
+    Settle();
     float x = 0, speed = 1.5f * 0.02f;
     for (auto _ : state) {
         x += speed;
