@@ -17,7 +17,6 @@
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
-#include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
@@ -70,8 +69,8 @@ int RunWindowedUntilScene(const engine::WindowOptions& options, const std::strin
         if (reached && scene.name != until) left = true;
         if (scene.name == until) reached = true;
     });
-    engine::Stopwatch run;
-    run.Start();
+    // Wall time of the whole run, for the closing log line only.
+    const double runStart = engine::Clock::Now();
     if (!first.empty() && !engine::SceneManager::LoadSceneNow(first)) {
         window.Close();
         return 1;
@@ -97,7 +96,7 @@ int RunWindowedUntilScene(const engine::WindowOptions& options, const std::strin
     int code = 0;
     if (last) {
         engine::Log::Info("Reached " + until + " and showed it for " + std::to_string(shown) +
-                          " s: " + std::to_string(frame) + " frames in " + std::to_string(run.TotalSeconds()) + " s");
+                          " s: " + std::to_string(frame) + " frames in " + std::to_string(engine::Clock::Now() - runStart) + " s");
         if (!options.screenshotPath.empty()) {
             if (left) {
                 engine::Log::Error("No screenshot written: the game left " + until + " before " +

@@ -3,11 +3,14 @@
 // report changes no star, stores nothing and schedules no second scene change.
 #include "game/scoring/score_manager.h"
 
+#include <cstdio>
+
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/service_slot.h"
+#include "engine/time/time.h"
 #include "game/scoring/level_complete_animator.h"
 #include "game/shell/data_controller.h"
 #include "game/shell/guide.h"
@@ -54,7 +57,12 @@ void ScoreManager::CalculateTimeStar() {
         return;
     }
     if (stopwatchOwner->stopWatch.IsRunning()) stopwatchOwner->stopWatch.Stop();
-    SetTimeStar(stopwatchOwner->stopWatch.TotalSeconds() <= static_cast<double>(maxNumberOfSeconds));
+    const double seconds = stopwatchOwner->stopWatch.TotalSeconds();
+    SetTimeStar(seconds <= static_cast<double>(maxNumberOfSeconds));
+    char line[160];
+    std::snprintf(line, sizeof line, "Level %s time: %.3f s of %g s at frame %lld", levelIdentifier.c_str(), seconds,
+                  static_cast<double>(maxNumberOfSeconds), static_cast<long long>(engine::Time::frameCount));
+    engine::Log::Info(line);
 }
 
 int ScoreManager::EarnedStars() const { return (damageStar ? 1 : 0) + (timeStar ? 1 : 0) + (correctStar ? 1 : 0); }
