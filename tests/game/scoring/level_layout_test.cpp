@@ -1,0 +1,143 @@
+// The real job levels laid out on the window shapes players have (16:9, 4:3, 5:4): what the
+// HUD shows sits on the screen, and what it hides stays off it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_device.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/io/content.h"
+#include "engine/reflect/prefab_library.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "game/dirt/generate_dirt_grid.h"
+#include "game/scoring/pause_panel_controller.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/headless_test.h"
+
+using namespace engine;
+
+namespace {
+
+struct Shape {
+    int width, height;
+};
+
+struct ScreenRect {
+    float xMin, yMin, xMax, yMax;
+    bool Overlaps(const ScreenRect& o) const {
+        return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax;
+    }
+    bool Inside(const ScreenRect& o) const {
+        return xMin >= o.xMin - 0.5f && yMin >= o.yMin - 0.5f && xMax <= o.xMax + 0.5f && yMax <= o.yMax + 0.5f;
+    }
+};
+
+class LevelLayoutTest : public testing_support::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        AudioSystem::UseDevice(std::make_unique<RecordingAudioDevice>());
+        ASSERT_TRUE(Content::Install());
+    }
+    void TearDown() override {
+        HeadlessTest::TearDown();
+        PrefabLibrary::Clear();
+    }
+
+    void Open(const std::string& scene, Shape shape) {
+        Runtime::Reset();
+        Screen::width = shape.width;
+        Screen::height = shape.height;
+        ASSERT_TRUE(SceneManager::LoadSceneNow(scene)) << scene;
+        Step(3);
+    }
+
+    static ScreenRect RectOf(const std::string& path) {
+        Canvas::ForceUpdateCanvases();
+        SceneObject* object = SceneObject::FindIncludingInactive(path);
+        EXPECT_TRUE(object) << path;
+        RectTransform* rect = RectTransform::Of(object);
+        if (!rect) return {};
+        const std::array<Vector3, 4> c = rect->GetWorldCorners();
+        return {c[0].x, c[0].y, c[2].x, c[2].y};
+    }
+    static ScreenRect ScreenArea() {
+        return {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+    }
+
+    testing_support::FreshDataFolder dataFolder;
+};
+
+constexpr Shape Shapes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {1280, 1024}};
+constexpr const char* Levels[] = {"Dirt1", "Dirt2", "DirtBonus"};
+
+TEST_F(LevelLayoutTest, TheHiddenPausePanelStaysOffEveryScreenShapeAndCoversItWhenPaused) {
+    for (const char* level : Levels) {
+        for (const Shape shape : Shapes) {
+            Open(level, shape);
+            const std::string where = std::string(level) + " at " + std::to_string(shape.width) + "x" +
+                                      std::to_string(shape.height);
+            EXPECT_FALSE(RectOf("LevelHud/PausePanel").Overlaps(ScreenArea())) << where << ": a band of the panel shows";
+            auto* panel = FindObjectOfType<game::PausePanelController>();
+            ASSERT_TRUE(panel) << where;
+            panel->Pause();
+            Step(60);
+            EXPECT_TRUE(ScreenArea().Inside(RectOf("LevelHud/PausePanel"))) << where << ": paused";
+            panel->Continue();
+            Step(60);
+            EXPECT_FALSE(RectOf("LevelHud/PausePanel").Overlaps(ScreenArea())) << where << ": after continue";
+        }
+    }
+}
+
+TEST_F(LevelLayoutTest, AWindowMadeTallerWhileHiddenKeepsThePanelOff) {
+    Open("Dirt1", {1280, 720});
+    Screen::width = 1024;
+    Screen::height = 768;
+    Step(2);
+    EXPECT_FALSE(RectOf("LevelHud/PausePanel").Overlaps(ScreenArea()));
+}
+
+TEST_F(LevelLayoutTest, NoGroundSheetLiesUnderTheDigGrid) {
+    // A flat sheet (grass, a decal) below the yard's surface inside the grid's footprint shows
+    // through every dug cell as the trench's floor.
+    for (const char* level : Levels) {
+        Open(level, {1280, 720});
+        const game::GenerateDirtGrid* grid = game::GenerateDirtGrid::instance();
+        ASSERT_TRUE(grid) << level;
+        const float half = game::GenerateDirtGrid::oneFeetInMeters * 0.5f;
+        const Vector3 a = grid->GridPointToWorld({0, 0, 0});
+        const Vector3 b = grid->GridPointToWorld(
+            {static_cast<float>(grid->xCount - 1), static_cast<float>(grid->yCount - 1), static_cast<float>(grid->zCount - 1)});
+        const Vector3 lo{std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::min(a.z, b.z) - half};
+        const Vector3 hi{std::max(a.x, b.x) + half, -0.005f, std::max(a.z, b.z) + half};
+        for (MeshFilter* filter : FindObjectsOfType<MeshFilter>()) {
+            const Mesh* mesh = filter->sharedMesh().get();
+            if (!mesh || !filter->sceneObject().activeInHierarchy()) continue;
+            Vector3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 local{(corner & 1) ? mesh->boundsMax().x : mesh->boundsMin().x,
+                                    (corner & 2) ? mesh->boundsMax().y : mesh->boundsMin().y,
+                                    (corner & 4) ? mesh->boundsMax().z : mesh->boundsMin().z};
+                const Vector3 p = filter->transform().TransformPoint(local);
+                min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+                max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+            }
+            const bool flat = max.y - min.y < 0.01f;
+            const bool under = min.x < hi.x && max.x > lo.x && min.z < hi.z && max.z > lo.z && max.y < hi.y &&
+                               min.y > lo.y;
+            EXPECT_FALSE(flat && under) << level << ": " << filter->sceneObject().name << " lies under the dig grid";
+        }
+    }
+}
+
+}  // namespace
