@@ -34,6 +34,9 @@ void PlayButtonPress();
 // graphics of its children). Elements revealed one after another are siblings, not children.
 void SetShown(engine::Graphic* graphic, bool shown);
 void SetShown(const std::vector<engine::Handle<engine::Image>>& images, bool shown);
+// Lays the buttons whose objects are active out in one row centred on their parent's centre,
+// each a button's width plus a gap from the next, in list order (a hidden button leaves no hole).
+void CentreActiveButtons(const std::vector<engine::Handle<engine::Image>>& buttons);
 
 // The "levelUpdate" event: the level key as a JSON string, the stars and whether the Simple
 // control scheme was in use ("True"/"False", from the stored setting "Controls").

@@ -110,7 +110,11 @@ void FeedbackController::PlayFeedbackAudio(bool isGood) { PlayFeedbackVoice(isGo
 
 void FeedbackController::DisplayButtons(bool isActive) {
     SetShown(sideButtons, isActive);
-    if (engine::SceneObject* next = nextButton.Get(); next && LevelDoneData::isFail) next->SetActive(false);
+    if (engine::SceneObject* next = nextButton.Get(); next && LevelDoneData::isFail) {
+        next->SetActive(false);
+        // The two ways left sit centred under the report, not where three buttons would.
+        CentreActiveButtons(sideButtons);
+    }
 }
 
 }  // namespace game

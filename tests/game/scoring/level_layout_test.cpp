@@ -19,7 +19,12 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "game/dirt/generate_dirt_grid.h"
+#include "engine/render/font.h"
+#include "engine/ui/widgets/text.h"
+#include "game/scoring/feedback_controller.h"
 #include "game/scoring/pause_panel_controller.h"
+#include "game/scoring/simple_feedback_controller.h"
+#include "game/shell/level_data.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
 
@@ -137,6 +142,110 @@ TEST_F(LevelLayoutTest, NoGroundSheetLiesUnderTheDigGrid) {
                                min.y > lo.y;
             EXPECT_FALSE(flat && under) << level << ": " << filter->sceneObject().name << " lies under the dig grid";
         }
+    }
+}
+
+TEST_F(LevelLayoutTest, TheStarCounterKeepsClearOfTheJobScreensTitle) {
+    for (const Shape shape : Shapes) {
+        Open("TaskSelect", shape);
+        const std::string where = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        const ScreenRect title = RectOf("Canvas/Title");
+        EXPECT_FALSE(title.Overlaps(RectOf("Canvas/Reputation"))) << where;
+        EXPECT_FALSE(title.Overlaps(RectOf("Canvas/ControlsButton"))) << where;
+        EXPECT_TRUE(RectOf("Canvas/Reputation").Inside(ScreenArea())) << where;
+    }
+}
+
+// Every text a result screen can show, laid out at its label's own size, fits the label: a
+// longer one would run into the divider above it or off the card.
+TEST_F(LevelLayoutTest, EveryFeedbackTextFitsItsLabelOnTheResultScreens) {
+    struct Result {
+        bool correct, damage, time, fail, water;
+    };
+    const Result results[] = {{true, true, true, false, false},   {true, false, true, false, false},
+                              {false, true, true, false, false},  {true, true, false, false, false},
+                              {false, false, false, true, false}, {false, false, false, true, true}};
+    for (const char* scene : {"Dirt1Result", "Dirt2Result", "DirtBonusResult"}) {
+        for (const Result& r : results) {
+            game::LevelDoneData::correctStar = r.correct;
+            game::LevelDoneData::damageStar = r.damage;
+            game::LevelDoneData::timeStar = r.time;
+            game::LevelDoneData::isFail = r.fail;
+            game::LevelDoneData::isWaterFailState = r.water;
+            Open(scene, {1280, 720});
+            Text* label = nullptr;
+            if (auto* full = FindObjectOfType<game::FeedbackController>()) {
+                full->SetUpFeedback();
+                label = full->feedbackText.Get();
+            } else if (auto* simple = FindObjectOfType<game::SimpleFeedbackController>()) {
+                if (r.fail) continue;  // the simple screen picks its text from the stars alone
+                simple->SetUpFeedback();
+                label = simple->feedbackText.Get();
+            }
+            ASSERT_TRUE(label) << scene;
+            const Font* font = Font::Find(label->font, label->fontStyle == FontStyle::Bold);
+            ASSERT_TRUE(font);
+            const Rect box = label->rectTransform()->rect();
+            TextLayoutSettings settings;
+            settings.pixelSize = label->fontSize;
+            settings.lineSpacing = label->lineSpacing;
+            settings.wrapWidth = box.width;
+            const TextLayout layout = LayoutText(*font, label->text, settings);
+            EXPECT_LE(layout.height, box.height) << scene << ": \"" << label->text << "\"";
+            EXPECT_LE(layout.width, box.width) << scene;
+        }
+    }
+    game::LevelDoneData::isFail = false;
+    game::LevelDoneData::isWaterFailState = false;
+}
+
+TEST_F(LevelLayoutTest, AFailedJobsTwoButtonsSitCentredUnderTheReport) {
+    game::LevelDoneData::isFail = true;
+    for (const Shape shape : Shapes) {
+        Open("Dirt1Result", shape);
+        auto* screen = FindObjectOfType<game::FeedbackController>();
+        ASSERT_TRUE(screen);
+        screen->DisplayButtons(true);
+        const ScreenRect report = RectOf("FeedbackScreen/Report");
+        const ScreenRect menu = RectOf("FeedbackScreen/Buttons/MenuButton");
+        const ScreenRect retry = RectOf("FeedbackScreen/Buttons/RetryButton");
+        EXPECT_FALSE(SceneObject::FindIncludingInactive("FeedbackScreen/Buttons/NextButton")->activeSelf());
+        EXPECT_NEAR((menu.xMin + retry.xMax) * 0.5f, (report.xMin + report.xMax) * 0.5f, 1.0f)
+            << shape.width << "x" << shape.height;
+        EXPECT_FALSE(menu.Overlaps(retry));
+        EXPECT_TRUE(retry.Inside(ScreenArea()));
+    }
+    game::LevelDoneData::isFail = false;
+}
+
+TEST_F(LevelLayoutTest, TheBonusResultShowsItsStarAndTimeAndTellsSuccessFromFailure) {
+    struct Case {
+        bool allStars;
+        const char* sprite;
+        const char* title;
+    };
+    for (const Case c : {Case{true, "Star", "BONUS STAR!"}, Case{false, "StarEmpty", "NO STAR YET"}}) {
+        game::LevelDoneData::correctStar = c.allStars;
+        game::LevelDoneData::damageStar = true;
+        game::LevelDoneData::timeStar = true;
+        game::LevelDoneData::minutes = 2;
+        game::LevelDoneData::seconds = 7;
+        Open("DirtBonusResult", {1024, 768});
+        Simulate(3.0f);
+        auto* screen = FindObjectOfType<game::SimpleFeedbackController>();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->starImage && screen->timeText && screen->titleText && screen->ribbon);
+        EXPECT_EQ(screen->starImage->sprite, c.sprite);
+        EXPECT_TRUE(screen->starImage->enabled());
+        EXPECT_EQ(screen->timeText->text, "Time - 02:07");
+        EXPECT_TRUE(screen->timeText->enabled());
+        EXPECT_EQ(screen->titleText->text, c.title);
+        EXPECT_EQ(screen->ribbon->color, c.allStars ? screen->successColor : screen->failColor);
+        const ScreenRect card = RectOf("SimpleFeedbackScreen/Card");
+        for (const char* part : {"SimpleFeedbackScreen/Card/Star", "SimpleFeedbackScreen/Card/TimeText",
+                                 "SimpleFeedbackScreen/Card/FeedbackText"})
+            EXPECT_TRUE(RectOf(part).Inside(card)) << part;
+        EXPECT_FALSE(RectOf("SimpleFeedbackScreen/Card/TimeText").Overlaps(RectOf("SimpleFeedbackScreen/Card/FeedbackText")));
     }
 }
 
