@@ -4,6 +4,7 @@
 #include "game/scoring/score_manager.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
@@ -25,6 +26,11 @@ namespace {
 engine::Handle<ScoreManager> current;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+std::vector<engine::Handle<engine::Component>>& DamageListeners() {
+    static std::vector<engine::Handle<engine::Component>> listeners;
+    return listeners;
+}
 }  // namespace
 
 ScoreManager* ScoreManager::instance() { return current.Get(); }
@@ -39,11 +45,33 @@ void ScoreManager::OnDestroy() {
     engine::ServiceSlot<JobRater>::Unbind(this);
 }
 
-void ScoreManager::CountDamage(float amount, bool guideIdleOnly) {
+void ScoreManager::AddDamageListener(engine::Component* listener) {
+    if (!dynamic_cast<DamageListener*>(listener)) return;
+    DamageListeners().emplace_back(listener);
+}
+
+void ScoreManager::CountDamage(float amount, bool guideIdleOnly) { Damage(amount, guideIdleOnly, nullptr); }
+
+void ScoreManager::CountDamage(float amount, bool guideIdleOnly, engine::Vector3 point) {
+    Damage(amount, guideIdleOnly, &point);
+}
+
+void ScoreManager::Damage(float amount, bool guideIdleOnly, const engine::Vector3* point) {
     ScoreManager* score = instance();
     if (!score) return;
     if (Guide* guide = Guide::Current(); guide && (!guideIdleOnly || !guide->IsRunning())) guide->ShowExclamation();
     score->damagePoints += amount;
+    const DamageHit hit{.point = point ? *point : engine::Vector3{},
+                        .hasPoint = point != nullptr,
+                        .amount = amount,
+                        .total = score->damagePoints,
+                        .limit = score->maxDamagePoints};
+    auto& listeners = DamageListeners();
+    std::erase_if(listeners, [](const engine::Handle<engine::Component>& h) { return !h; });
+    // A copy: a listener may register another while it reacts.
+    const auto current = listeners;
+    for (const auto& handle : current)
+        if (auto* listener = dynamic_cast<DamageListener*>(handle.Get())) listener->OnDamage(hit);
 }
 
 void ScoreManager::CalculateDamageStar() { SetDamageStar(damagePoints <= static_cast<float>(maxDamagePoints)); }

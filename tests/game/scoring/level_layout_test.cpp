@@ -22,7 +22,10 @@
 #include "engine/render/font.h"
 #include "engine/ui/widgets/text.h"
 #include "game/scoring/feedback_controller.h"
+#include "engine/time/time.h"
+#include "game/objectives/job_progress.h"
 #include "game/scoring/pause_panel_controller.h"
+#include "game/scoring/score_manager.h"
 #include "game/scoring/simple_feedback_controller.h"
 #include "game/shell/level_data.h"
 #include "tests/support/data_folder.h"
@@ -101,6 +104,78 @@ TEST_F(LevelLayoutTest, TheHiddenPausePanelStaysOffEveryScreenShapeAndCoversItWh
             Step(60);
             EXPECT_FALSE(RectOf("LevelHud/PausePanel").Overlaps(ScreenArea())) << where << ": after continue";
         }
+    }
+}
+
+TEST_F(LevelLayoutTest, TheHudsPartsSitOnScreenApartFromEachOtherOnEveryShape) {
+    const char* parts[] = {"LevelHud/PauseButtonReal", "LevelHud/TimerPill", "LevelHud/DamagePill", "LevelHud/JobCard",
+                           "Hud/CameraButton"};
+    for (const char* level : Levels) {
+        for (const Shape shape : Shapes) {
+            Open(level, shape);
+            const std::string where = std::string(level) + " at " + std::to_string(shape.width) + "x" +
+                                      std::to_string(shape.height);
+            for (size_t i = 0; i < std::size(parts); ++i) {
+                ASSERT_TRUE(SceneObject::FindIncludingInactive(parts[i])) << where << ": " << parts[i];
+                EXPECT_TRUE(RectOf(parts[i]).Inside(ScreenArea())) << where << ": " << parts[i];
+                for (size_t j = i + 1; j < std::size(parts); ++j) {
+                    EXPECT_FALSE(RectOf(parts[i]).Overlaps(RectOf(parts[j])))
+                        << where << ": " << parts[i] << " covers " << parts[j];
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LevelLayoutTest, TheHudShowsTheJobItsCountTheTimeLeftAndTheDamage) {
+    struct Case {
+        const char* level;
+        const char* counter;
+        const char* timeLeft;
+    };
+    const Case cases[] = {{"Dirt1", "Loads in the truck  0 / 30", "05:00"},
+                          {"Dirt2", "Trench dug  0%", "06:00"},
+                          {"DirtBonus", "Heap moved back  0 / 60", "05:00"}};
+    for (const Case& c : cases) {
+        Open(c.level, {1280, 720});
+        Simulate(0.5f);
+        const game::JobProgress* job = game::JobProgress::Current();
+        ASSERT_TRUE(job) << c.level;
+        EXPECT_FALSE(job->JobText().empty()) << c.level;
+        EXPECT_EQ(SceneObject::Find("LevelHud/JobCard/JobLine")->GetComponent<Text>()->text, job->JobText());
+        EXPECT_EQ(SceneObject::Find("LevelHud/JobCard/Counter")->GetComponent<Text>()->text, c.counter) << c.level;
+        Text* time = SceneObject::Find("LevelHud/TimerPill/TimeLabel")->GetComponent<Text>();
+        EXPECT_EQ(time->text, c.timeLeft) << c.level << ": the whole seconds left, rounded up";
+        const Color calm = time->color;
+        Text* damage = SceneObject::Find("LevelHud/DamagePill/Label")->GetComponent<Text>();
+        EXPECT_EQ(damage->text, "0 / 2");
+
+        // 29 s before the limit the time turns to the warning colour; past it, the overtime shows.
+        auto* score = game::ScoreManager::instance();
+        auto* timer = score->timer.Get();
+        Time::timeScale = 0.0f;
+        Runtime::Step(static_cast<float>(score->maxNumberOfSeconds - timer->stopWatch.TotalSeconds() - 29.0));
+        Time::timeScale = 1.0f;
+        Simulate(0.25f);
+        EXPECT_EQ(time->text, "00:29") << c.level;
+        EXPECT_EQ(time->color, timer->warningColor);
+        EXPECT_NE(calm, timer->warningColor);
+        Time::timeScale = 0.0f;
+        Runtime::Step(32.0f);
+        Time::timeScale = 1.0f;
+        Simulate(0.25f);
+        EXPECT_EQ(time->text.substr(0, 4), "+00:") << c.level;
+
+        // A hit: the count, the pop-up where it happened.
+        game::ScoreManager::CountDamage(1.0f, false, SceneObject::Find("Excavator")->transform().position());
+        Step(2);
+        EXPECT_EQ(damage->text, "1 / 2");
+        SceneObject* popup = SceneObject::FindIncludingInactive("LevelHud/Popups/DamageText");
+        EXPECT_TRUE(popup->activeSelf());
+        EXPECT_EQ(popup->GetComponent<Text>()->text, "OUCH!  1 / 2");
+        EXPECT_TRUE(RectOf("LevelHud/Popups/DamageText").Inside(ScreenArea()));
+        Simulate(2.0f);
+        EXPECT_FALSE(popup->activeSelf()) << "the pop-up is short";
     }
 }
 
