@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio_system.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/widgets/text.h"
 #include "game/scoring/feedback_controller.h"
 #include "engine/time/time.h"
+#include "game/hazards/buried_utility.h"
+#include "game/hazards/utility_proximity_warning.h"
 #include "game/objectives/job_progress.h"
 #include "game/scoring/pause_panel_controller.h"
 #include "game/scoring/score_manager.h"
@@ -177,6 +180,41 @@ TEST_F(LevelLayoutTest, TheHudShowsTheJobItsCountTheTimeLeftAndTheDamage) {
         Simulate(2.0f);
         EXPECT_FALSE(popup->activeSelf()) << "the pop-up is short";
     }
+}
+
+TEST_F(LevelLayoutTest, TheWaterMainIsMarkedOnTheGroundAlongItsPathAndTheBucketWatchesIt) {
+    Open("Dirt2", {1280, 720});
+    auto* main = FindObjectOfType<game::BuriedUtility>();
+    ASSERT_TRUE(main) << "the water main is a buried line";
+    const game::GenerateDirtGrid* grid = game::GenerateDirtGrid::instance();
+    const float half = game::GenerateDirtGrid::oneFeetInMeters * 0.5f;
+    const Vector3 a = grid->GridPointToWorld({0, 0, 0});
+    const Vector3 b = grid->GridPointToWorld({static_cast<float>(grid->xCount - 1), 0, static_cast<float>(grid->zCount - 1)});
+    int dashes = 0, flags = 0, sides[2] = {0, 0};
+    for (Transform* object : SceneObject::Find("Site")->GetComponentsInChildren<Transform>()) {
+        const std::string& name = object->sceneObject().name;
+        const bool dash = name == "Dash";
+        if (!dash && name != "Flag") continue;
+        if (object->parent() && object->parent()->sceneObject().name.rfind("Stake", 0) == 0) continue;
+        const Vector3 p = object->position();
+        // Over the main's path, on the ground: a dash within a hand of the line, a flag beside it.
+        EXPECT_LT(std::abs(p.z - main->transform().position().z), dash ? 0.1f : 0.4f) << name;
+        EXPECT_LT(p.y, dash ? 0.02f : 1.0f) << name;
+        // Never on the cells the bucket digs.
+        const bool onGrid = p.x > std::min(a.x, b.x) - half && p.x < std::max(a.x, b.x) + half &&
+                            p.z > std::min(a.z, b.z) - half && p.z < std::max(a.z, b.z) + half;
+        EXPECT_FALSE(onGrid) << name << " at " << p.x << ", " << p.z;
+        (dash ? dashes : flags)++;
+        sides[p.x < main->transform().position().x ? 0 : 1]++;
+    }
+    EXPECT_GE(dashes, 10);
+    EXPECT_GE(flags, 4);
+    EXPECT_GT(sides[0], 0) << "marked on both sides of the dig";
+    EXPECT_GT(sides[1], 0);
+    auto* warning = FindObjectOfType<game::UtilityProximityWarning>();
+    ASSERT_TRUE(warning) << "the dirt bucket carries the warning";
+    EXPECT_EQ(warning->Level(), game::UtilityWarningLevel::Clear) << "the bucket starts well above the main";
+    EXPECT_LT(warning->NearestDistance(), 10.0f) << "and watches it";
 }
 
 TEST_F(LevelLayoutTest, AWindowMadeTallerWhileHiddenKeepsThePanelOff) {
