@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -97,7 +98,9 @@ void WindowedFrames(benchmark::State& state, bool orbit) {
     if (const char* picture = std::getenv("RENDER_BENCH_PICTURE")) {
         window.CaptureNextFrame();
         frame();
-        window.SaveCapture(std::string(picture) + (orbit ? "-orbit.png" : ".png"));
+        const std::string file = std::string(picture) + (orbit ? "-orbit.png" : ".png");
+        // The picture is a by-product; the measurement goes on without it.
+        if (!window.SaveCapture(file)) std::fprintf(stderr, "RENDER_BENCH_PICTURE: cannot write %s\n", file.c_str());
     }
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) frame();

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto again = Tarkel::Net::AWSRequestModel::FromJson(line);
         if (!again || again->ToJson() != line) std::abort();
     }
-    // What is left is a cache file too.
-    Tarkel::Net::RequestCacheText::TakeFirst(taken.rest);
+    // What is left is a cache file too; reading it must not fail either, whatever it yields.
+    (void)Tarkel::Net::RequestCacheText::TakeFirst(taken.rest);
     return 0;
 }

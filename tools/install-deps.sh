@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git clang libclang-rt-14-dev
+  build-essential cmake pkg-config git clang clang-format libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libopenal-dev libbullet-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev libsqlite3-dev
   libstb-dev libimgui-dev fonts-dejavu-core

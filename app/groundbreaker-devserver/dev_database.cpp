@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/groundbreaker-devserver/bounded_json.h"
 #include "app/groundbreaker-devserver/password_hash.h"
 
 namespace devserver {
@@ -167,6 +168,8 @@ DevDatabase::DevDatabase(const std::string& path) {
     sqlite3_busy_timeout(db_, 5000);
     try {
         Exec("PRAGMA journal_mode=WAL");
+        // Every commit is on disk before it returns; the server answers only after committing.
+        Exec("PRAGMA synchronous=FULL");
         Exec(kSchema);
         Seed();
     } catch (...) {
@@ -177,6 +180,24 @@ DevDatabase::DevDatabase(const std::string& path) {
 }
 
 DevDatabase::~DevDatabase() { sqlite3_close(db_); }
+
+std::string DevDatabase::Path() const {
+    const char* file = sqlite3_db_filename(db_, "main");
+    return file != nullptr ? file : "";
+}
+
+std::vector<std::exception_ptr> DevDatabase::FailShared(std::exception_ptr error,
+                                                        std::vector<std::exception_ptr> errors) {
+    if (!sqlite3_get_autocommit(db_)) {
+        try {
+            Exec("ROLLBACK");
+        } catch (const DatabaseError&) {
+            // A failed commit may already have rolled back on its own.
+        }
+    }
+    for (auto& each : errors) each = error;
+    return errors;
+}
 
 void DevDatabase::Exec(const char* sql) {
     char* message = nullptr;
@@ -347,9 +368,9 @@ std::vector<EventSchema> DevDatabase::EventSchemas(const std::string& game) {
     s.Bind(1, game);
     while (s.Step()) {
         EventSchema schema{s.Text(0), {}, s.Text(2), s.Text(3)};
-        const nlohmann::json members = nlohmann::json::parse(s.Text(1), nullptr, false);
-        if (members.is_array()) {
-            for (const auto& member : members) {
+        const auto members = ParseBoundedJson<nlohmann::json>(s.Text(1));
+        if (members.value.is_array()) {
+            for (const auto& member : members.value) {
                 if (member.is_string()) schema.members.push_back(member.get<std::string>());
             }
         }

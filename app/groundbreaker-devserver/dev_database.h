@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,7 +80,9 @@ struct Place {
 };
 
 // The stand-in backend's storage. Every statement is prepared with bound parameters.
-// Not thread-safe: the server serialises access.
+// One object is one SQLite connection and is not thread-safe: the server serialises its reads and does
+// its writes on a second connection of its own (WriteQueue). Commits are synced to disk
+// (synchronous=FULL in WAL mode), so a committed write survives a crash or a power cut.
 class DevDatabase {
 public:
     // Opens or creates the file and its tables; throws DatabaseError when that fails.
@@ -128,6 +132,9 @@ public:
                                const std::string& gameId, std::int64_t now);
     int CountCertificateMails(const std::string& crid);
 
+    // The file this connection has open ("" for a database in memory).
+    std::string Path() const;
+
     // Runs `body` inside one transaction, rolled back if it throws.
     template <typename Body>
     void InTransaction(Body&& body) {
@@ -141,8 +148,46 @@ public:
         Exec("COMMIT");
     }
 
+    // Runs write(0) .. write(count - 1) inside one transaction, each in a savepoint of its own, and
+    // commits once for all of them. A write that throws is undone alone and its error kept; when the
+    // transaction cannot begin or commit, every write gets that error. Returns one entry per write,
+    // empty for the writes that are now committed.
+    template <typename Write>
+    std::vector<std::exception_ptr> InSharedTransaction(std::size_t count, Write&& write) {
+        std::vector<std::exception_ptr> errors(count);
+        try {
+            Exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            for (auto& error : errors) error = std::current_exception();
+            return errors;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                Exec("SAVEPOINT one_write");
+                write(i);
+                Exec("RELEASE one_write");
+            } catch (...) {
+                errors[i] = std::current_exception();
+                try {
+                    Exec("ROLLBACK TO one_write");
+                    Exec("RELEASE one_write");
+                } catch (...) {
+                    // The savepoint cannot be undone, so nothing in this transaction can be trusted.
+                    return FailShared(std::current_exception(), std::move(errors));
+                }
+            }
+        }
+        try {
+            Exec("COMMIT");
+        } catch (...) {
+            return FailShared(std::current_exception(), std::move(errors));
+        }
+        return errors;
+    }
+
 private:
     class Statement;
+    std::vector<std::exception_ptr> FailShared(std::exception_ptr error, std::vector<std::exception_ptr> errors);
     void Exec(const char* sql);
     void Seed();
 

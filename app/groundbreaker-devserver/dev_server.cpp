@@ -2,22 +2,34 @@
 // and an "x-api-key" header, answered with status 200 and {"code": N, "message": TEXT[, "data": ...]};
 // the codes are those the game's client knows. A missing or wrong key gets status 403 and no code.
 // Bodies that are not JSON objects, or lack a member, get the call's "Missing required arguments"
-// code. Handlers hold one lock around the database, so calls are served one after the other.
-
+// code; a body nested deeper than kMaxJsonDepth is refused with status 400 and no code.
+//
+// Requests are served in parallel. Reads share one connection under one lock, held only around the
+// statements themselves; a sign-in checks its password hash outside it (that is the slow part of a
+// call, and slow on purpose). Writes go through the WriteQueue, which commits the writes of concurrent
+// requests together and answers each request only once its write is on disk.
 #include "app/groundbreaker-devserver/dev_server.h"
 
 #include <httplib.h>
 #include <openssl/crypto.h>
+#include <sched.h>
 #include <stb/stb_image_write.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 
+#include "app/groundbreaker-devserver/bounded_json.h"
+#include "app/groundbreaker-devserver/connection_pool.h"
 #include "app/groundbreaker-devserver/password_hash.h"
+#include "app/groundbreaker-devserver/write_queue.h"
 
 namespace devserver {
 namespace {
@@ -130,17 +142,16 @@ std::string IsoTime(std::int64_t unixSeconds) {
     return text;
 }
 
-// The body as a JSON object whose listed members are all non-empty strings; none otherwise.
-std::optional<Json> ReadArguments(const std::string& body, std::initializer_list<const char*> members) {
-    Json parsed = Json::parse(body, nullptr, false);
-    if (!parsed.is_object()) return std::nullopt;
+// True when the body is a JSON object whose listed members are all non-empty strings.
+bool HasArguments(const Json& body, std::initializer_list<const char*> members) {
+    if (!body.is_object()) return false;
     for (const char* member : members) {
-        auto found = parsed.find(member);
-        if (found == parsed.end() || !found->is_string() || found->get_ref<const std::string&>().empty()) {
-            return std::nullopt;
+        auto found = body.find(member);
+        if (found == body.end() || !found->is_string() || found->get_ref<const std::string&>().empty()) {
+            return false;
         }
     }
-    return parsed;
+    return true;
 }
 
 std::string Str(const Json& object, const char* member) { return object.at(member).get<std::string>(); }
@@ -193,16 +204,38 @@ std::string MakePicturePng(const std::string& name) {
     return png;
 }
 
+// Cores this process may run on.
+std::ptrdiff_t UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// cpp-httplib listens with a backlog of five, so most of a burst of new connections is dropped and
+// retried a second or more later. Calling listen() again on the bound socket raises the backlog.
+class HttpServer : public httplib::Server {
+public:
+    bool RaiseBacklog(int backlog) {
+        const socket_t socket = svr_sock_;
+        return socket != INVALID_SOCKET && ::listen(socket, backlog) == 0;
+    }
+};
+
 }  // namespace
 
 struct DevServer::Impl {
-    DevDatabase& db;
+    DevDatabase& db;  // reads, under `lock`
     DevServerSettings settings;
-    httplib::Server http;
+    WriteQueue writes;
+    HttpServer http;
     std::mutex lock;
+    std::mutex logLock;
+    // Sign-ins hashing at once: at most half the cores, so a flood of sign-ins leaves the rest to reads.
+    std::counting_semaphore<> hashing{std::max<std::ptrdiff_t>(1, UsableCores() / 2)};
     int port = -1;
 
-    Impl(DevDatabase& database, DevServerSettings s) : db(database), settings(std::move(s)) {}
+    Impl(DevDatabase& database, DevServerSettings s) : db(database), settings(std::move(s)), writes(database.Path()) {}
 
     std::int64_t Now() const {
         if (settings.now) return settings.now();
@@ -224,18 +257,25 @@ struct DevServer::Impl {
         return session;
     }
 
-    Json Login(const std::string& body) {
-        auto args = ReadArguments(body, {"email", "password"});
-        if (!args) return Result(code::kLoginMissing);
+    Json Login(const Json& body) {
+        if (!HasArguments(body, {"email", "password"})) return Result(code::kLoginMissing);
         try {
-            const std::string email = Str(*args, "email");
+            const std::string email = Str(body, "email");
             if (!LooksLikeEmail(email)) return Result(code::kLoginBadEmail);
-            auto account = db.FindAccountByEmail(email);
-            if (!account) return Result(code::kLoginBadEmail);
-            if (!VerifyPassword(Str(*args, "password"), account->passwordHash)) {
-                return Result(code::kLoginBadPassword);
+            std::optional<Account> account;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                account = db.FindAccountByEmail(email);
             }
-            const IssuedTokens tokens = db.CreateSession(account->crid, Now(), settings.accessTtl, settings.refreshTtl);
+            if (!account) return Result(code::kLoginBadEmail);
+            hashing.acquire();
+            const bool matches = VerifyPassword(Str(body, "password"), account->passwordHash);
+            hashing.release();
+            if (!matches) return Result(code::kLoginBadPassword);
+            IssuedTokens tokens;
+            writes.Run([&](DevDatabase& w) {
+                tokens = w.CreateSession(account->crid, Now(), settings.accessTtl, settings.refreshTtl);
+            });
             Json data;
             data["accessToken"] = tokens.accessToken;
             data["expireDate"] = IsoTime(tokens.accessExpires);
@@ -247,11 +287,11 @@ struct DevServer::Impl {
         }
     }
 
-    Json GetProfile(const std::string& body) {
-        auto args = ReadArguments(body, {"accessToken"});
-        if (!args) return Result(code::kProfileMissing);
+    Json GetProfile(const Json& body) {
+        if (!HasArguments(body, {"accessToken"})) return Result(code::kProfileMissing);
         try {
-            auto session = LiveSession(Str(*args, "accessToken"));
+            std::lock_guard<std::mutex> guard(lock);
+            auto session = LiveSession(Str(body, "accessToken"));
             if (!session) return Result(code::kProfileBadToken);
             auto account = db.FindAccountByCrid(session->crid);
             if (!account) return Result(code::kProfileNotFound);
@@ -267,26 +307,38 @@ struct DevServer::Impl {
         }
     }
 
-    Json RegisterGame(const std::string& body) {
-        auto args = ReadArguments(body, {"accessToken", "game"});
-        if (!args) return Result(code::kRegisterMissing);
+    Json RegisterGame(const Json& body) {
+        if (!HasArguments(body, {"accessToken", "game"})) return Result(code::kRegisterMissing);
         try {
-            auto session = LiveSession(Str(*args, "accessToken"));
+            std::optional<Session> session;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                session = LiveSession(Str(body, "accessToken"));
+            }
             if (!session) return Result(code::kRegisterBadToken);
-            const std::string game = Str(*args, "game");
-            if (!db.GameExists(game)) return Result(code::kRegisterNoGame);
-            if (db.IsRegistered(session->crid, game)) return Result(code::kRegisterAlready);
-            db.Register(session->crid, game, Now());
-            return Result(code::kRegisterOk);
+            const std::string game = Str(body, "game");
+            // Checked where it is written, so two registrations at once cannot both pass the check.
+            int outcome = code::kRegisterOk;
+            writes.Run([&](DevDatabase& w) {
+                if (!w.GameExists(game)) {
+                    outcome = code::kRegisterNoGame;
+                } else if (w.IsRegistered(session->crid, game)) {
+                    outcome = code::kRegisterAlready;
+                } else {
+                    w.Register(session->crid, game, Now());
+                }
+            });
+            return Result(outcome);
         } catch (const DatabaseError&) {
             return Result(code::kRegisterDatabase);
         }
     }
 
-    Json Event(const std::string& body) {
-        auto args = ReadArguments(body, {"accessToken", "game"});
-        if (!args || !args->contains("events")) return Result(code::kEventMissing);
-        const Json& events = (*args)["events"];
+    Json Event(const Json& body) {
+        if (!HasArguments(body, {"accessToken", "game"}) || !body.contains("events")) {
+            return Result(code::kEventMissing);
+        }
+        const Json& events = body["events"];
         if (!events.is_array()) return Result(code::kEventInvalid);
         for (const Json& item : events) {
             if (!item.is_object() || !item.contains("event") || !item["event"].is_string() || !item.contains("data") ||
@@ -295,14 +347,24 @@ struct DevServer::Impl {
             }
         }
         try {
-            auto session = LiveSession(Str(*args, "accessToken"));
-            if (!session) return Result(code::kEventBadToken);
-            const std::string game = Str(*args, "game");
-            if (!db.IsRegistered(session->crid, game)) return Result(code::kEventNotRegistered);
-            const std::vector<EventSchema> schemas = db.EventSchemas(game);
+            std::optional<Session> session;
+            const std::string game = Str(body, "game");
+            std::vector<EventSchema> schemas;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                session = LiveSession(Str(body, "accessToken"));
+                if (!session) return Result(code::kEventBadToken);
+                if (!db.IsRegistered(session->crid, game)) return Result(code::kEventNotRegistered);
+                schemas = db.EventSchemas(game);
+            }
             if (schemas.empty()) return Result(code::kEventNoSchemas);
 
-            std::vector<const EventSchema*> matched;
+            struct Record {
+                const EventSchema* schema;
+                std::string data;
+                bool earnsBadge;
+            };
+            std::vector<Record> records;
             for (const Json& item : events) {
                 const std::string name = item["event"].get<std::string>();
                 const EventSchema* schema = nullptr;
@@ -313,53 +375,61 @@ struct DevServer::Impl {
                 for (const std::string& member : schema->members) {
                     if (!item["data"].contains(member)) return Result(code::kEventBadEvents);
                 }
-                matched.push_back(schema);
+                bool earnsBadge = false;
+                if (!schema->badgeKey.empty()) {
+                    const auto flag = item["data"].find(schema->badgeMember);
+                    earnsBadge = flag != item["data"].end() && flag->is_boolean() && flag->get<bool>();
+                }
+                records.push_back({schema, item["data"].dump(), earnsBadge});
             }
 
-            Json awarded = Json::array();
+            std::vector<BadgeType> badges;
             const std::int64_t now = Now();
-            db.InTransaction([&] {
-                for (std::size_t i = 0; i < events.size(); ++i) {
-                    const Json& item = events[i];
-                    const EventSchema& schema = *matched[i];
-                    db.RecordEvent(session->crid, game, schema.event, item["data"].dump(), now);
-                    if (schema.badgeKey.empty()) continue;
-                    const Json& flag = item["data"][schema.badgeMember];
-                    if (!flag.is_boolean() || !flag.get<bool>()) continue;
-                    if (!db.AwardBadge(session->crid, game, schema.badgeKey, now)) continue;
-                    auto badge = db.FindBadgeType(game, schema.badgeKey);
-                    if (!badge) continue;
-                    Json entry;
-                    entry["title"] = badge->title;
-                    entry["description"] = badge->description;
-                    entry["image"] =
-                        !badge->image.empty() && badge->image.front() == '/' ? Origin() + badge->image : badge->image;
-                    entry["title_sp"] = badge->titleSp;
-                    entry["description_sp"] = badge->descriptionSp;
-                    Json wrapper;
-                    wrapper["badge"] = std::move(entry);
-                    awarded.push_back(std::move(wrapper));
+            writes.Run([&](DevDatabase& w) {
+                badges.clear();
+                for (const Record& record : records) {
+                    w.RecordEvent(session->crid, game, record.schema->event, record.data, now);
+                    if (!record.earnsBadge || !w.AwardBadge(session->crid, game, record.schema->badgeKey, now))
+                        continue;
+                    if (auto badge = w.FindBadgeType(game, record.schema->badgeKey))
+                        badges.push_back(std::move(*badge));
                 }
             });
+            Json awarded = Json::array();
+            for (const BadgeType& badge : badges) {
+                Json entry;
+                entry["title"] = badge.title;
+                entry["description"] = badge.description;
+                entry["image"] =
+                    !badge.image.empty() && badge.image.front() == '/' ? Origin() + badge.image : badge.image;
+                entry["title_sp"] = badge.titleSp;
+                entry["description_sp"] = badge.descriptionSp;
+                Json wrapper;
+                wrapper["badge"] = std::move(entry);
+                awarded.push_back(std::move(wrapper));
+            }
             return Result(code::kEventOk, std::move(awarded));
         } catch (const DatabaseError&) {
             return Result(code::kEventDatabase);
         }
     }
 
-    Json RefreshToken(const std::string& body) {
-        auto args = ReadArguments(body, {"accessToken", "refreshToken"});
-        if (!args) return Result(code::kRefreshMissing);
+    Json RefreshToken(const Json& body) {
+        if (!HasArguments(body, {"accessToken", "refreshToken"})) return Result(code::kRefreshMissing);
         try {
-            // An expired access token may be refreshed: that is what the refresh token is for.
-            auto session = db.FindSessionByAccessToken(Str(*args, "accessToken"));
-            if (!session) return Result(code::kRefreshBadAccess);
             const std::int64_t now = Now();
-            if (session->refreshExpires <= now || !db.RefreshTokenMatches(*session, Str(*args, "refreshToken"))) {
-                return Result(code::kRefreshBadRefresh);
+            std::optional<Session> session;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                // An expired access token may be refreshed: that is what the refresh token is for.
+                session = db.FindSessionByAccessToken(Str(body, "accessToken"));
+                if (!session) return Result(code::kRefreshBadAccess);
+                if (session->refreshExpires <= now || !db.RefreshTokenMatches(*session, Str(body, "refreshToken"))) {
+                    return Result(code::kRefreshBadRefresh);
+                }
             }
             const std::int64_t expires = now + settings.accessTtl;
-            db.ExtendAccess(session->id, expires);
+            writes.Run([&](DevDatabase& w) { w.ExtendAccess(session->id, expires); });
             Json data;
             data["expireDate"] = IsoTime(expires);
             return Result(code::kRefreshOk, std::move(data));
@@ -368,13 +438,16 @@ struct DevServer::Impl {
         }
     }
 
-    Json GetAd(const std::string& body) {
-        auto args = ReadArguments(body, {"game", "adid"});
-        if (!args || !args->contains("zip") || !(*args)["zip"].is_string()) {
+    Json GetAd(const Json& body) {
+        if (!HasArguments(body, {"game", "adid"}) || !body.contains("zip") || !body["zip"].is_string()) {
             return Result(code::kAdMissing);
         }
         try {
-            auto ad = db.FindAd(Str(*args, "game"), Str(*args, "adid"), Str(*args, "zip"));
+            std::optional<Ad> ad;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                ad = db.FindAd(Str(body, "game"), Str(body, "adid"), Str(body, "zip"));
+            }
             if (!ad) return Result(code::kAdNotFound);
             auto absolute = [&](const std::string& url) {
                 return !url.empty() && url.front() == '/' ? Origin() + url : url;
@@ -391,15 +464,19 @@ struct DevServer::Impl {
         }
     }
 
-    Json SendCertificateEmail(const std::string& body) {
-        auto args = ReadArguments(body, {"email", "firstName", "crid", "gameID"});
-        if (!args) return Result(code::kMailMissing);
+    Json SendCertificateEmail(const Json& body) {
+        if (!HasArguments(body, {"email", "firstName", "crid", "gameID"})) return Result(code::kMailMissing);
         try {
-            const std::string email = Str(*args, "email");
+            const std::string email = Str(body, "email");
             if (!LooksLikeEmail(email)) return Result(code::kMailBadEmail);
-            if (!db.FindAccountByCrid(Str(*args, "crid"))) return Result(code::kMailNoCrewer);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!db.FindAccountByCrid(Str(body, "crid"))) return Result(code::kMailNoCrewer);
+            }
             // Nothing leaves this machine: the mail is recorded instead of sent.
-            db.RecordCertificateMail(email, Str(*args, "firstName"), Str(*args, "crid"), Str(*args, "gameID"), Now());
+            writes.Run([&](DevDatabase& w) {
+                w.RecordCertificateMail(email, Str(body, "firstName"), Str(body, "crid"), Str(body, "gameID"), Now());
+            });
             return Result(code::kMailOk);
         } catch (const DatabaseError&) {
             return Result(code::kMailDatabase);
@@ -426,6 +503,7 @@ struct DevServer::Impl {
         }
         std::optional<Place> place;
         try {
+            std::lock_guard<std::mutex> guard(lock);
             place = db.NearestPlace(lat, lng, 0.25);
         } catch (const DatabaseError&) {
             reply["status"] = "UNKNOWN_ERROR";
@@ -463,22 +541,44 @@ struct DevServer::Impl {
         if (!settings.logRequests) return;
         std::string line = request.method + " " + request.path + " -> " + std::to_string(status);
         if (reply.is_object() && reply.contains("code")) line += " code " + reply["code"].dump();
-        std::cout << line << std::endl;
+        line += '\n';
+        // One write per line, so the lines of requests served at once do not run into each other.
+        std::lock_guard<std::mutex> guard(logLock);
+        std::cout << line << std::flush;
     }
 
-    void Route(const char* path, Json (Impl::*handler)(const std::string&)) {
+    using Handler = Json (Impl::*)(const Json&);
+    std::map<std::string, Handler, std::less<>> handlers;
+
+    // A /crewers/ call whose key was accepted.
+    PostAnswer Answer(Handler handler, const std::string& body) {
+        PostAnswer answer;
+        Json reply;
+        if (BoundedJson<Json> parsed = ParseBoundedJson<Json>(body); parsed.status == JsonRead::TooDeep) {
+            answer.status = 400;
+            reply["message"] = "Request nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+        } else {
+            // A body that is not JSON reaches the handler as null and gets its "missing arguments" code.
+            reply = (this->*handler)(parsed.value);
+            answer.status = 200;
+        }
+        answer.body = reply.dump();
+        return answer;
+    }
+
+    void Route(const char* path, Handler handler) {
+        handlers.emplace(path, handler);
         http.Post(path, [this, handler](const httplib::Request& request, httplib::Response& response) {
-            Json reply;
+            PostAnswer answer;
             if (!KeyMatches(request.get_header_value("x-api-key"), settings.apiKey)) {
-                response.status = 403;
-                reply["message"] = "Forbidden";
+                answer.status = 403;
+                answer.body = R"({"message":"Forbidden"})";
             } else {
-                std::lock_guard<std::mutex> guard(lock);
-                reply = (this->*handler)(request.body);
-                response.status = 200;
+                answer = Answer(handler, request.body);
             }
-            response.set_content(reply.dump(), "application/json");
-            Log(request, response.status, reply);
+            response.status = answer.status;
+            response.set_content(answer.body, "application/json");
+            if (settings.logRequests) Log(request, response.status, Json::parse(answer.body, nullptr, false));
         });
     }
 };
@@ -488,6 +588,10 @@ DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
     Impl& s = *impl_;
     s.http.set_payload_max_length(1024 * 1024);
     s.http.set_tcp_nodelay(true);
+    s.http.set_keep_alive_max_count(s.settings.keepAliveRequests);
+    s.http.set_keep_alive_timeout(s.settings.keepAliveSeconds);
+    const std::size_t maxConnections = s.settings.maxConnections;
+    s.http.new_task_queue = [maxConnections] { return new ConnectionPool(maxConnections); };
     s.Route("/crewers/login", &Impl::Login);
     s.Route("/crewers/getprofile", &Impl::GetProfile);
     s.Route("/crewers/registergame", &Impl::RegisterGame);
@@ -496,11 +600,7 @@ DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
     s.Route("/crewers/getad", &Impl::GetAd);
     s.Route("/crewers/sendcertificateemail", &Impl::SendCertificateEmail);
     s.http.Get("/maps/api/geocode/json", [&s](const httplib::Request& request, httplib::Response& response) {
-        Json reply;
-        {
-            std::lock_guard<std::mutex> guard(s.lock);
-            reply = s.Geocode(request);
-        }
+        const Json reply = s.Geocode(request);
         response.status = 200;
         response.set_content(reply.dump(), "application/json");
         s.Log(request, response.status, reply);
@@ -523,13 +623,23 @@ DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
 
 DevServer::~DevServer() { Stop(); }
 
+PostAnswer DevServer::AnswerPost(std::string_view path, const std::string& body) {
+    const auto found = impl_->handlers.find(path);
+    if (found == impl_->handlers.end()) return PostAnswer{404, R"({"message":"Not found"})"};
+    return impl_->Answer(found->second, body);
+}
+
 int DevServer::Bind(int port) {
     if (port == 0) {
         impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
     } else {
         impl_->port = impl_->http.bind_to_port("127.0.0.1", port) ? port : -1;
     }
-    if (impl_->port <= 0) impl_->port = -1;
+    if (impl_->port <= 0) {
+        impl_->port = -1;
+    } else if (!impl_->http.RaiseBacklog(impl_->settings.listenBacklog)) {
+        std::cerr << "groundbreaker-devserver: could not raise the listen backlog; bursts of connections may wait\n";
+    }
     return impl_->port;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "app/groundbreaker-devserver/dev_database.h"
 
@@ -22,6 +25,16 @@ struct DevServerSettings {
     std::int64_t refreshTtl = 30 * 24 * 3600;         // seconds a refresh token lives
     std::function<std::int64_t()> now;                // Unix seconds; the system clock when empty
     bool logRequests = true;                          // one line per request on stdout (no bodies)
+    std::size_t maxConnections = 1024;                // connections served at once (one thread each)
+    int listenBacklog = 1024;                         // connections waiting to be accepted (the kernel caps it)
+    std::size_t keepAliveRequests = 100000;           // requests one kept-alive connection may carry
+    time_t keepAliveSeconds = 5;                      // an idle kept-alive connection closes after this
+};
+
+// One answer to a POST: its HTTP status and JSON body.
+struct PostAnswer {
+    int status = 200;
+    std::string body;
 };
 
 // The local stand-in for the platform backend: the account calls under /crewers/, the
@@ -41,6 +54,11 @@ public:
     // Safe from any thread.
     void Stop();
     bool IsRunning() const;
+
+    // Answers a POST to a /crewers/ path as the HTTP server does once the API key is accepted; 404 for
+    // another path. For driving the handlers without a socket (the request-body fuzzer). Safe from any
+    // thread, with or without Run().
+    PostAnswer AnswerPost(std::string_view path, const std::string& body);
 
 private:
     struct Impl;

@@ -2,13 +2,13 @@
 
 #include <csignal>
 #include <cstdio>
-#include <random>
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/io/content.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/time/time.h"
@@ -45,14 +45,7 @@ private:
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
-    uint64_t seed = 0;
-    if (options.seed) {
-        seed = *options.seed;
-    } else {
-        std::random_device device;
-        seed = (static_cast<uint64_t>(device()) << 32) | device();
-    }
-    engine::Random::Seed(seed);
+    const uint64_t seed = engine::Random::SeedOrDraw(options.seed);
     engine::Log::Info("Random seed " + std::to_string(seed));
 
     // The simulation reads the runtime's clocks (virtual here: fixed steps); the wall clock is
@@ -90,6 +83,8 @@ int RunHeadless(const HeadlessOptions& options) {
     // Tear down first: OnDestroy may still store settings.
     engine::Runtime::Reset();
     if (!engine::PlayerPrefs::Save()) exitCode = exitCode ? exitCode : 1;
+    // Progress that a save could not write during the run gets a last try.
+    if (!engine::PendingSaves::WriteAll()) exitCode = exitCode ? exitCode : 1;
     engine::Clock::Set(nullptr);
     return exitCode;
 }

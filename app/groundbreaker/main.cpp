@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/groundbreaker/headless_runner.h"
 #include "engine/backend/game_window.h"
-#include "engine/base/log.h"
 #include "engine/base/random.h"
-#include "engine/core/scene.h"
-#include "engine/core/scene_manager.h"
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
+#include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
+#include "game/autopilot/arcade_pilot.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
 #include "game/shell/dev_mode.h"
@@ -53,69 +52,6 @@ bool SetLevelResult(const std::string& text) {
     return true;
 }
 
-// Runs the window until the scene named until has been shown for delay seconds of real time, or
-// until it is left, then closes it (with the screenshot of the last frame when one is asked for
-// and the scene was still shown). Returns 1 when the window closed or the frames ran out before
-// the scene was reached.
-int RunWindowedUntilScene(const engine::WindowOptions& options, const std::string& until, double delay) {
-    engine::GameWindow window;
-    if (!window.Open(options)) return 1;
-    std::string first = options.scene;
-    if (first.empty() && !engine::SceneManager::BuildList().empty()) first = engine::SceneManager::BuildList().front();
-    bool reached = false;
-    bool left = false;
-    const int listener = engine::SceneManager::AddSceneLoadedListener([&](engine::Scene& scene) {
-        engine::Log::Info("Scene " + scene.name);
-        if (reached && scene.name != until) left = true;
-        if (scene.name == until) reached = true;
-    });
-    // Wall time of the whole run, for the closing log line only.
-    const double runStart = engine::Clock::Now();
-    if (!first.empty() && !engine::SceneManager::LoadSceneNow(first)) {
-        window.Close();
-        return 1;
-    }
-    double shown = 0.0;
-    bool last = false;
-    int frame = 0;
-    while (options.frames <= 0 || frame < options.frames) {
-        if (reached && shown >= delay) {
-            last = true;
-            if (!options.screenshotPath.empty()) window.CaptureNextFrame();
-        }
-        if (!window.RunFrame()) break;
-        ++frame;
-        if (left) {
-            last = true;
-            break;
-        }
-        if (reached) shown += engine::Time::unscaledDeltaTime;
-        if (last) break;
-    }
-    engine::SceneManager::RemoveSceneLoadedListener(listener);
-    int code = 0;
-    if (last) {
-        engine::Log::Info("Reached " + until + " and showed it for " + std::to_string(shown) +
-                          " s: " + std::to_string(frame) + " frames in " + std::to_string(engine::Clock::Now() - runStart) + " s");
-        if (!options.screenshotPath.empty()) {
-            if (left) {
-                engine::Log::Error("No screenshot written: the game left " + until + " before " +
-                                   std::to_string(delay) + " s");
-                code = 1;
-            } else if (!window.SaveCapture(options.screenshotPath)) {
-                code = 1;
-            } else {
-                engine::Log::Info("Screenshot written to " + options.screenshotPath);
-            }
-        }
-    } else {
-        engine::Log::Error("The game ended after " + std::to_string(frame) + " frames without showing " + until);
-        code = 1;
-    }
-    window.Close();
-    return code;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,8 +64,10 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string contentDir;
     cli.add_flag("--headless", headless, "Run without a window or sound device, at a fixed 1/60 s frame");
-    cli.add_option("--scene", run.scene, "Scene to start (default: the first of the build list)");
-    cli.add_option("--frames", run.frames, "Frames to run (default: until interrupted or the window closes)");
+    cli.add_option("--scene", run.scene, "Scene to start (default: the first of the build list)")
+        ->check([](const std::string& name) { return name.empty() ? std::string("needs a scene name") : std::string(); });
+    cli.add_option("--frames", run.frames, "Frames to run (default: until interrupted or the window closes)")
+        ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
     cli.add_option("--data-dir", dataDir, "Folder for progress and settings (default: $XDG_DATA_HOME/groundbreaker)");
     cli.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content folder)");
@@ -143,13 +81,12 @@ int main(int argc, char** argv) {
     auto* widthOption = cli.add_option("--width", window.width, "Window width (default 1280, or less to fit the screen)");
     auto* heightOption =
         cli.add_option("--height", window.height, "Window height (default 720, or less to fit the screen)");
-    std::string quitAfterScene;
-    double quitDelay = 0.0;
     std::string levelResult;
-    cli.add_option("--quit-after-scene", quitAfterScene,
+    cli.add_option("--quit-after-scene", window.quitAfterScene,
                    "Windowed: close the game once scene NAME has been shown for --quit-delay seconds (exit code 1 "
                    "if it never is); with --screenshot, the picture is that last frame");
-    cli.add_option("--quit-delay", quitDelay, "Seconds of real time --quit-after-scene shows its scene (default 0)");
+    cli.add_option("--quit-delay", window.quitDelay,
+                   "Seconds of real time --quit-after-scene shows its scene (default 0)");
     cli.add_option("--level-result", levelResult,
                    "Developer mode: the result a job hands its result screen, KEY,STARS,MM:SS[,fail|water] with "
                    "STARS three 0/1 digits for done right, no damage, on time (e.g. Dirt1,101,03:07)");
@@ -174,18 +111,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!run.scene.empty() && game::DevMode::DeveloperOnly(run.scene) && !game::DevMode::enabled) {
+        std::fprintf(stderr, "The %s scene is for developers only: start the game with --dev to open it\n",
+                     run.scene.c_str());
+        return 2;
+    }
+
     if (validateContent) return game::RunContentValidation();
-    if (autopilot) game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+    if (autopilot) {
+        game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+        game::ArcadePilot::Install();
+    }
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     if (headless) return game::RunHeadless(run);
 
     engine::Content::Install();
-    engine::Random::Seed(run.seed ? *run.seed
-                                  : (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}());
+    engine::Random::SeedOrDraw(run.seed);
     window.scene = run.scene;
     window.frames = std::max(0, run.frames);
-    const int code =
-        quitAfterScene.empty() ? engine::RunWindowed(window) : RunWindowedUntilScene(window, quitAfterScene, quitDelay);
+    const int code = engine::RunWindowed(window);
     if (!engine::PlayerPrefs::Save() && code == 0) return 1;
+    if (!engine::PendingSaves::WriteAll() && code == 0) return 1;
     return code;
 }

@@ -29,15 +29,7 @@ SystemState& State() {
 
 }  // namespace
 
-AudioSystem& AudioSystem::Instance() {
-    static AudioSystem system;
-    static const bool registered = [] {
-        Runtime::AddSystem(&system);
-        return true;
-    }();
-    (void)registered;
-    return system;
-}
+AudioSystem& AudioSystem::Instance() { return Runtime::InstalledSystem<AudioSystem>(); }
 
 AudioDevice& AudioSystem::Device() {
     Instance();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/backend/dev_overlay.h"
 #include "engine/backend/gl_renderer.h"
@@ -21,6 +23,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
+#include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -276,33 +279,111 @@ bool GameWindow::SaveCapture(const std::string& path) const {
     return backend::WritePng(path, impl->capturedW, impl->capturedH, impl->captured);
 }
 
-int RunWindowed(const WindowOptions& options) {
-    GameWindow window;
-    WindowOptions opts = options;
-    if (!opts.screenshotPath.empty()) {
-        opts.fixedStep = true;
-        if (opts.frames <= 0) opts.frames = 1;
+namespace {
+
+// Follows the scene loads for WindowOptions::quitAfterScene while it lives.
+class SceneWatch {
+public:
+    explicit SceneWatch(std::string scene) : target(std::move(scene)) {
+        listener = SceneManager::AddSceneLoadedListener([this](Scene& loaded) {
+            Log::Info("Scene " + loaded.name);
+            if (reached && loaded.name != target) left = true;
+            if (loaded.name == target) reached = true;
+        });
     }
-    if (!window.Open(opts)) return 1;
-    std::string scene = opts.scene;
-    if (scene.empty() && !SceneManager::BuildList().empty()) scene = SceneManager::BuildList().front();
-    if (!scene.empty() && !SceneManager::LoadSceneNow(scene)) {
-        window.Close();
-        return 1;
-    }
-    int code = 0;
+    ~SceneWatch() { SceneManager::RemoveSceneLoadedListener(listener); }
+    SceneWatch(const SceneWatch&) = delete;
+    SceneWatch& operator=(const SceneWatch&) = delete;
+
+    const std::string target;
+    bool reached = false;
+    bool left = false;  // another scene was loaded after the target
+
+private:
+    int listener = 0;
+};
+
+// Frames until the window closes or opts.frames have run, the last of them captured for the
+// screenshot.
+int RunFrames(GameWindow& window, const WindowOptions& opts) {
     for (int frame = 1; opts.frames <= 0 || frame <= opts.frames; ++frame) {
         if (frame == opts.frames && !opts.screenshotPath.empty()) window.CaptureNextFrame();
         if (!window.RunFrame()) break;
     }
-    if (!opts.screenshotPath.empty()) {
-        if (window.capturedPixels().empty()) {
-            Log::Error("The window closed before frame " + std::to_string(opts.frames) + "; no screenshot written");
-            code = 1;
-        } else if (window.SaveCapture(opts.screenshotPath)) {
-            Log::Info("Screenshot written to " + opts.screenshotPath);
-        } else {
-            code = 1;
+    if (opts.screenshotPath.empty()) return 0;
+    if (window.capturedPixels().empty()) {
+        Log::Error("The window closed before frame " + std::to_string(opts.frames) + "; no screenshot written");
+        return 1;
+    }
+    if (!window.SaveCapture(opts.screenshotPath)) return 1;
+    Log::Info("Screenshot written to " + opts.screenshotPath);
+    return 0;
+}
+
+// Frames until the watched scene has been shown for opts.quitDelay seconds of real time (that
+// last frame captured for the screenshot) or the game leaves it; started is the stopwatch of the
+// whole run.
+int RunUntilSceneShown(GameWindow& window, const WindowOptions& opts, const SceneWatch& watch,
+                       const Stopwatch& started) {
+    const std::string& until = watch.target;
+    double shown = 0.0;
+    bool last = false;
+    int frame = 0;
+    while (opts.frames <= 0 || frame < opts.frames) {
+        if (watch.reached && shown >= opts.quitDelay) {
+            last = true;
+            if (!opts.screenshotPath.empty()) window.CaptureNextFrame();
+        }
+        if (!window.RunFrame()) break;
+        ++frame;
+        if (watch.left) {
+            last = true;
+            break;
+        }
+        if (watch.reached) shown += Time::unscaledDeltaTime;
+        if (last) break;
+    }
+    if (!last) {
+        Log::Error("The game ended after " + std::to_string(frame) + " frames without showing " + until);
+        return 1;
+    }
+    Log::Info("Reached " + until + " and showed it for " + std::to_string(shown) + " s: " + std::to_string(frame) +
+              " frames in " + std::to_string(started.TotalSeconds()) + " s");
+    if (opts.screenshotPath.empty()) return 0;
+    if (watch.left) {
+        Log::Error("No screenshot written: the game left " + until + " before " + std::to_string(opts.quitDelay) +
+                   " s");
+        return 1;
+    }
+    if (!window.SaveCapture(opts.screenshotPath)) return 1;
+    Log::Info("Screenshot written to " + opts.screenshotPath);
+    return 0;
+}
+
+}  // namespace
+
+int RunWindowed(const WindowOptions& options) {
+    WindowOptions opts = options;
+    const bool untilScene = !opts.quitAfterScene.empty();
+    // A picture after a count of frames is taken on the fixed step, so every run draws the same;
+    // one of a scene shown for a while of real time runs on real time.
+    if (!opts.screenshotPath.empty() && !untilScene) {
+        opts.fixedStep = true;
+        if (opts.frames <= 0) opts.frames = 1;
+    }
+    GameWindow window;
+    if (!window.Open(opts)) return 1;
+    std::string scene = opts.scene;
+    if (scene.empty() && !SceneManager::BuildList().empty()) scene = SceneManager::BuildList().front();
+    int code = 1;
+    {
+        // Watching from before the first load, which may already be the scene waited for.
+        std::optional<SceneWatch> watch;
+        if (untilScene) watch.emplace(opts.quitAfterScene);
+        Stopwatch started;
+        started.Start();
+        if (scene.empty() || SceneManager::LoadSceneNow(scene)) {
+            code = watch ? RunUntilSceneShown(window, opts, *watch, started) : RunFrames(window, opts);
         }
     }
     window.Close();

@@ -35,7 +35,7 @@ public:
     const std::vector<uint8_t>& capturedPixels() const;
     int capturedWidth() const;
     int capturedHeight() const;
-    bool SaveCapture(const std::string& path) const;
+    [[nodiscard]] bool SaveCapture(const std::string& path) const;
 
     // The drawable area in pixels (also engine::Screen's size).
     int pixelWidth() const;
@@ -53,8 +53,10 @@ private:
 };
 
 // Opens the window, runs frames until it closes (or options.frames have run, writing the
-// screenshot if asked) and closes it. Returns the process exit code: 0, or 1 when the window
-// cannot open or the screenshot cannot be written.
+// screenshot if asked; or options.quitAfterScene has been shown for its delay) and closes it.
+// Returns the process exit code: 0, or 1 when the window cannot open, the screenshot cannot be
+// written, or the run ends without showing quitAfterScene (or leaves it before the delay when a
+// screenshot is asked for).
 int RunWindowed(const WindowOptions& options);
 
 }  // namespace engine

@@ -21,6 +21,11 @@ struct WindowOptions {
     int frames = 0;
     // Written after the last of `frames` frames is drawn (a PNG).
     std::string screenshotPath;
+    // Closes the window once the scene of this name has been shown for quitDelay seconds of
+    // real time, or as soon as the game leaves it; the screenshot is then of that last frame.
+    // `frames` still bounds the run. Empty: off.
+    std::string quitAfterScene;
+    double quitDelay = 0.0;
     // Steps exactly 1/60 s of game time per frame instead of the real time between frames
     // (repeatable screenshots and tests).
     bool fixedStep = false;

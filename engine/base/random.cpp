@@ -1,5 +1,7 @@
 #include "engine/base/random.h"
 
+#include <random>
+
 namespace engine {
 namespace {
 
@@ -28,6 +30,15 @@ uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 void Random::Seed(uint64_t seed) {
     auto& st = State();
     for (auto& word : st.s) word = SplitMix(seed);
+}
+
+uint64_t Random::SeedOrDraw(std::optional<uint64_t> seed) {
+    if (!seed) {
+        std::random_device device;
+        seed = (static_cast<uint64_t>(device()) << 32) | device();
+    }
+    Seed(*seed);
+    return *seed;
 }
 
 uint64_t Random::NextU64() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -7,6 +8,9 @@ namespace engine {
 class Random {
 public:
     static void Seed(uint64_t seed);
+    // Seeds with seed when there is one, else with a seed drawn from the machine's entropy
+    // (a run to repeat later needs it logged); returns the seed used.
+    static uint64_t SeedOrDraw(std::optional<uint64_t> seed);
     // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // Float in [minInclusive, maxInclusive].

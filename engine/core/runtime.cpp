@@ -529,7 +529,8 @@ void Runtime::Step(float unscaledStep) {
     for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnFrameEnd();
     if (st.pendingLoad) {
         const std::string name = *st.pendingLoad;
-        SceneManager::LoadSceneNow(name);
+        // A scene that cannot be built has logged why; the game goes on without it.
+        (void)SceneManager::LoadSceneNow(name);
     }
 }
 

@@ -40,6 +40,15 @@ public:
 
     static void AddSystem(EngineSystem* system);
     static void RemoveSystem(EngineSystem* system);
+    // The process's one T, made and added to the systems on the first call (for a system that
+    // installs itself when first needed). It stays added: Reset calls its OnReset.
+    template <class T>
+    static T& InstalledSystem() {
+        static T system;
+        static const bool added = (AddSystem(&system), true);
+        (void)added;
+        return system;
+    }
 
     // While a batch is open, new objects are built without being created; closing the last
     // batch runs Awake and OnEnable for them in creation order (scene loads, clones).

@@ -26,7 +26,7 @@ public:
     static void LoadScene(std::string_view sceneName);
     static void LoadScene(int buildIndex);
     // Loads at once, outside the frame (start-up and tests).
-    static bool LoadSceneNow(std::string_view sceneName);
+    [[nodiscard]] static bool LoadSceneNow(std::string_view sceneName);
     static bool IsLoadPending();
 
     static Scene& GetActiveScene();

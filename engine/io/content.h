@@ -20,7 +20,7 @@ public:
     static std::filesystem::path ScenesFolder() { return Root() / "scenes"; }
     static std::filesystem::path PrefabsFolder() { return Root() / "prefabs"; }
     // content/scenes/<name>.json; nullopt for a name that would leave the scenes folder.
-    static std::optional<std::filesystem::path> ScenePath(std::string_view sceneName);
+    [[nodiscard]] static std::optional<std::filesystem::path> ScenePath(std::string_view sceneName);
 
     // Makes the content folder the game's source of scenes: SceneManager::LoadScene(name)
     // builds content/scenes/<name>.json, prefabs come from content/prefabs/, and the build
@@ -29,14 +29,14 @@ public:
     static bool Install();
     // The scene names of content/build_list.json ({"scenes": [...]}); nullopt (errors logged)
     // when the file is missing or malformed.
-    static std::optional<std::vector<std::string>> ReadBuildList();
+    [[nodiscard]] static std::optional<std::vector<std::string>> ReadBuildList();
     // Names of every scene file under content/scenes, sorted.
     static std::vector<std::string> SceneNames();
 
     // Loads every scene and prefab under the content folder without running any component
     // code, and checks that every scene in the build list exists. Returns every problem
     // found (each also logged as an error); empty when the content is good.
-    static std::vector<std::string> Validate();
+    [[nodiscard]] static std::vector<std::string> Validate();
 };
 
 }  // namespace engine

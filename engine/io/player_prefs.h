@@ -31,7 +31,7 @@ public:
 
     // Writes the file when something changed since it was read or last saved. False when the
     // write failed (the changes stay in memory and the next Save tries again).
-    static bool Save();
+    [[nodiscard]] static bool Save();
     // Drops unsaved changes and reads the file again, as a restart would.
     static void Reload();
     // Where the settings live now.

@@ -55,6 +55,9 @@ bool EnsureParent(const std::filesystem::path& file) {
     return true;
 }
 
+// Write's temporary files for file start with this.
+std::string TemporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + ".tmp-"; }
+
 }  // namespace
 
 std::optional<std::string> TextFile::Read(const std::filesystem::path& file) {
@@ -85,7 +88,7 @@ bool TextFile::Write(const std::filesystem::path& file, std::string_view text) {
         return false;
     }
     if (!EnsureParent(file)) return false;
-    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (file.parent_path() / (TemporaryPrefix(file) + "XXXXXX")).string();
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
@@ -166,6 +169,22 @@ bool TextFile::Delete(const std::filesystem::path& file) {
 bool TextFile::Exists(const std::filesystem::path& file) {
     std::error_code ec;
     return std::filesystem::is_regular_file(file, ec);
+}
+
+void TextFile::RemoveStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = TemporaryPrefix(file);
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !it->is_regular_file()) continue;
+        std::error_code removed;
+        if (std::filesystem::remove(it->path(), removed))
+            Log::Info("Removed " + it->path().string() + ", left by a save that did not finish");
+        else
+            Log::Warning("Cannot remove " + it->path().string() + ": " + removed.message());
+    }
 }
 
 }  // namespace engine

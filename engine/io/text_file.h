@@ -10,18 +10,22 @@ namespace engine {
 class TextFile {
 public:
     // The whole file; nullopt when it does not exist (silently) or cannot be read (warning).
-    static std::optional<std::string> Read(const std::filesystem::path& file);
+    [[nodiscard]] static std::optional<std::string> Read(const std::filesystem::path& file);
     // Replaces the file atomically: the text goes to a temporary file in the same folder,
     // which is flushed to disk and renamed over the old one, so a reader or a crash sees
     // either the old or the new contents, never a mix. Creates missing parent folders.
-    static bool Write(const std::filesystem::path& file, std::string_view text);
+    [[nodiscard]] static bool Write(const std::filesystem::path& file, std::string_view text);
     // Adds text at the end, creating the file when missing, and flushes it to disk.
-    static bool Append(const std::filesystem::path& file, std::string_view text);
+    [[nodiscard]] static bool Append(const std::filesystem::path& file, std::string_view text);
     // Renames from to to. An existing destination is kept (false) unless replace is set.
-    static bool Move(const std::filesystem::path& from, const std::filesystem::path& to, bool replace = false);
+    [[nodiscard]] static bool Move(const std::filesystem::path& from, const std::filesystem::path& to,
+                                   bool replace = false);
     // Removes the file; true when it is gone afterwards, also when it never existed.
-    static bool Delete(const std::filesystem::path& file);
+    [[nodiscard]] static bool Delete(const std::filesystem::path& file);
     static bool Exists(const std::filesystem::path& file);
+    // Deletes the temporary files that a Write of file killed half-way left beside it
+    // (".<name>.tmp-*"). Only for when no other Write of file can be under way, as at start.
+    static void RemoveStaleTemporaries(const std::filesystem::path& file);
 };
 
 }  // namespace engine

@@ -24,11 +24,11 @@ public:
     static HttpClient& Main();
 
     // Starts a request. A refused URL or header gives a request that has already failed.
-    HttpRequestPtr Send(HttpRequestDesc desc);
-    HttpRequestPtr Get(std::string url, HttpHeaderList headers = {});
-    HttpRequestPtr Post(std::string url, std::string body, HttpHeaderList headers = {});
+    [[nodiscard]] HttpRequestPtr Send(HttpRequestDesc desc);
+    [[nodiscard]] HttpRequestPtr Get(std::string url, HttpHeaderList headers = {});
+    [[nodiscard]] HttpRequestPtr Post(std::string url, std::string body, HttpHeaderList headers = {});
     // A GET whose reply body is decoded into HttpRequest::Picture().
-    HttpRequestPtr GetPicture(std::string url);
+    [[nodiscard]] HttpRequestPtr GetPicture(std::string url);
 
     // Moves every request in flight forward as far as it can go without waiting. Never blocks.
     void Poll();

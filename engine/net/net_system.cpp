@@ -13,21 +13,8 @@ public:
     void OnReset() override { HttpClient::Main().Reset(); }
 };
 
-NetFramePoller& Poller() {
-    static NetFramePoller poller;
-    return poller;
-}
-
-bool installed = false;
-
 }  // namespace
 
-void NetSystem::Install() {
-    if (installed) return;
-    installed = true;
-    Runtime::AddSystem(&Poller());
-}
-
-bool NetSystem::Installed() { return installed; }
+void NetSystem::Install() { Runtime::InstalledSystem<NetFramePoller>(); }
 
 }  // namespace engine

@@ -8,7 +8,6 @@ namespace engine {
 class NetSystem {
 public:
     static void Install();
-    static bool Installed();
 };
 
 }  // namespace engine

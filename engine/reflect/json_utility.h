@@ -31,7 +31,7 @@ public:
     // unknown members are ignored. Malformed JSON or a member of the wrong type gives nullopt
     // and the reason in *error (logged as a warning when error is null).
     template <class T>
-    static std::optional<T> FromJson(std::string_view text, std::string* error = nullptr) {
+    [[nodiscard]] static std::optional<T> FromJson(std::string_view text, std::string* error = nullptr) {
         static_assert(std::is_default_constructible_v<T>, "FromJson needs a default-constructible record");
         std::optional<T> value(std::in_place);
         if (!Read(
@@ -44,7 +44,7 @@ public:
     // keep theirs. False on failure, with the reason as for FromJson; a copyable record is
     // left untouched then, others may have taken the members read before the fault.
     template <class T>
-    static bool FromJsonOverwrite(std::string_view text, T& target, std::string* error = nullptr) {
+    [[nodiscard]] static bool FromJsonOverwrite(std::string_view text, T& target, std::string* error = nullptr) {
         if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
             T copy = target;
             if (!Read(
@@ -65,7 +65,7 @@ public:
         return WriteNode([&](FieldVisitor& v) { const_cast<T&>(record).VisitFields(v); });
     }
     template <class T>
-    static bool FromJsonNode(const Json& node, T& target, std::string* error = nullptr) {
+    [[nodiscard]] static bool FromJsonNode(const Json& node, T& target, std::string* error = nullptr) {
         return ReadNode(
             node, [&](FieldVisitor& v) { target.VisitFields(v); }, error);
     }
@@ -77,8 +77,8 @@ public:
 private:
     using Visit = std::function<void(FieldVisitor&)>;
     static Json WriteNode(const Visit& visit);
-    static bool Read(std::string_view text, const Visit& visit, std::string* error);
-    static bool ReadNode(const Json& node, const Visit& visit, std::string* error);
+    [[nodiscard]] static bool Read(std::string_view text, const Visit& visit, std::string* error);
+    [[nodiscard]] static bool ReadNode(const Json& node, const Visit& visit, std::string* error);
 };
 
 }  // namespace engine

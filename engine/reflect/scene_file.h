@@ -10,7 +10,7 @@ namespace engine {
 
 class SceneObject;
 
-struct SceneFileResult {
+struct [[nodiscard]] SceneFileResult {
     bool ok = false;
     // One line per problem: "<file>: object \"A/B\", component T, field \"f\": <what is wrong>".
     std::vector<std::string> problems;
@@ -29,7 +29,7 @@ public:
 
     // Builds and resolves a scene file, then destroys what it built without running any
     // component code. Returns the problems (also logged as errors); empty when the file is good.
-    static std::vector<std::string> Check(const std::filesystem::path& file, std::string_view label = {});
+    [[nodiscard]] static std::vector<std::string> Check(const std::filesystem::path& file, std::string_view label = {});
 };
 
 }  // namespace engine

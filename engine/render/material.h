@@ -63,8 +63,8 @@ public:
     // "textureScale", "textureOffset", "blend", "unlit", "doubleSided"}. Colours are [r, g, b(, a)]
     // in 0..1 or "#RRGGBB(AA)". Bad entries are skipped with a warning; false when the file
     // cannot be read or parsed at all.
-    static bool LoadFile(const std::string& path);
-    static bool LoadJson(std::string_view text, std::string_view sourceName);
+    [[nodiscard]] static bool LoadFile(const std::string& path);
+    [[nodiscard]] static bool LoadJson(std::string_view text, std::string_view sourceName);
     // The file the first lookup loads; default: materials.json in the content folder.
     static void SetFile(std::string path);
     // Forgets every material; the next lookup loads the file again.

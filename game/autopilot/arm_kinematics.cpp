@@ -53,19 +53,39 @@ OrientedBox WorldBox(const engine::Transform& t, const engine::BoxCollider* box)
 
 }  // namespace
 
-void ArmKinematics::Bind(ExcavatorAnimatorController* rig_, BucketDigAndDropController* bucket_) {
-    rig = rig_;
-    bucket = bucket_;
+void ArmKinematics::Bind(ExcavatorAnimatorController* rig_, BucketDigAndDropController* bucket) {
+    Bind(rig_, bucket ? &bucket->transform() : nullptr, bucket ? bucket->rayCenter.Get() : nullptr);
 }
+
+void ArmKinematics::Bind(ExcavatorAnimatorController* rig_, engine::Transform* volume_, engine::Transform* dropPoint_) {
+    rig = rig_;
+    volume = volume_;
+    dropPoint = dropPoint_;
+}
+
+void ArmKinematics::BindTool(ExcavatorAnimatorController* rig_, engine::Transform* tool_) { Bind(rig_, tool_, tool_); }
 
 ArmPose ArmKinematics::Current() const {
     ArmPose p;
     if (const ExcavatorAnimatorController* r = rig.Get()) {
         p.boom = r->boom.NormalizedTime();
-        p.reach = r->stickAndBucket.NormalizedTime();
+        p.reach = r->controls != 0 ? r->stick.NormalizedTime() : r->stickAndBucket.NormalizedTime();
         p.swing = r->rotate.NormalizedTime();
     }
     return p;
+}
+
+bool ArmKinematics::Realistic() const {
+    const ExcavatorAnimatorController* r = rig.Get();
+    return r && r->controls != 0;
+}
+
+float ArmKinematics::BucketFollowing(float reach) {
+    // The combined channel turns the bucket 309 -> 232 -> 329 degrees over reach 0 -> 0.7 -> 1;
+    // the bucket channel alone turns it 194 -> 384 over 0 -> 1.
+    const float t = std::clamp(reach, 0.0f, 1.0f);
+    const float angle = t < 0.7f ? 309.0f - 77.0f * t / 0.7f : 232.0f + 97.0f * (t - 0.7f) / 0.3f;
+    return (angle - 194.0f) / 190.0f;
 }
 
 void ArmKinematics::Show(const ArmPose& pose) {
@@ -73,17 +93,32 @@ void ArmKinematics::Show(const ArmPose& pose) {
     engine::Animator* anim = r ? r->animator.Get() : nullptr;
     if (!anim) return;
     anim->Play(r->boom.clipName, r->boom.layer, pose.boom);
-    anim->Play(r->stickAndBucket.clipName, r->stickAndBucket.layer, pose.reach);
+    if (r->controls != 0) {
+        anim->Play(r->stick.clipName, r->stick.layer, pose.reach);
+        anim->Play(r->bucket.clipName, r->bucket.layer, BucketFollowing(pose.reach));
+    } else {
+        anim->Play(r->stickAndBucket.clipName, r->stickAndBucket.layer, pose.reach);
+    }
     anim->Play(r->rotate.clipName, r->rotate.layer, pose.swing);
     anim->Update(0.0f);
 }
 
 engine::Vector3 ArmKinematics::BucketAt(const ArmPose& pose) {
     Show(pose);
-    const BucketDigAndDropController* b = bucket.Get();
-    if (!b) return {};
-    if (const engine::Transform* centre = b->rayCenter.Get()) return centre->position();
-    return b->transform().position();
+    const engine::Transform* v = volume.Get();
+    if (!v) return {};
+    if (const engine::Transform* centre = dropPoint.Get()) return centre->position();
+    return v->position();
+}
+
+engine::Vector3 ArmKinematics::VolumeAt(const ArmPose& pose) {
+    Show(pose);
+    return LiveBox().center;
+}
+
+bool ArmKinematics::Dumping() const {
+    const engine::Transform* v = volume.Get();
+    return v && IsDumping(*v);
 }
 
 engine::Vector3 ArmKinematics::Pivot() const {
@@ -92,25 +127,41 @@ engine::Vector3 ArmKinematics::Pivot() const {
     return twist ? twist->position() : r->transform().position();
 }
 
-ArmPose ArmKinematics::Solve(engine::Vector3 target, float* residual) {
+float ArmKinematics::SwingToward(engine::Vector3 target) {
+    const engine::Vector3 pivot = Pivot();
+    const float wanted = Azimuth(pivot, target);
+    float bestAngle = 1e9f;
+    float swing = Current().swing;
+    for (int i = 0; i <= 100; ++i) {
+        ArmPose p{0.5f, 0.5f, i / 100.0f};
+        const float a = AngleBetween(Azimuth(pivot, BucketAt(p)), wanted);
+        if (a < bestAngle) bestAngle = a, swing = p.swing;
+    }
+    return swing;
+}
+
+ArmPose ArmKinematics::Solve(engine::Vector3 target, float* residual) { return SolveFor(target, false, residual); }
+
+ArmPose ArmKinematics::SolveVolume(engine::Vector3 target, float* residual) { return SolveFor(target, true, residual); }
+
+ArmPose ArmKinematics::SolveFor(engine::Vector3 target, bool volumeCentre, float* residual) {
     const ArmPose shown = Current();
     ArmPose best = shown;
     if (!rig.Get()) return best;
     // The swing first: the swing channel that points the arm at the target.
-    const engine::Vector3 pivot = Pivot();
-    const float wanted = Azimuth(pivot, target);
-    float bestAngle = 1e9f;
-    for (int i = 0; i <= 100; ++i) {
-        ArmPose p{0.5f, 0.5f, i / 100.0f};
-        const float a = AngleBetween(Azimuth(pivot, BucketAt(p)), wanted);
-        if (a < bestAngle) bestAngle = a, best.swing = p.swing;
-    }
-    // Then boom and stick on a coarse grid, refined by shrinking steps on all three.
+    best.swing = SwingToward(target);
+    // Then boom and stick on a coarse grid, refined by shrinking steps on all three. Grabbing
+    // with the volume, a pose that tips the bucket would let go of the load at once.
+    auto miss = [&](const ArmPose& p) {
+        if (!volumeCentre) return Distance(BucketAt(p), target);
+        const float d = Distance(VolumeAt(p), target);
+        return Dumping() ? d + 1e6f : d;
+    };
     float bestDistance = 1e9f;
     for (int i = 0; i <= 20; ++i)
         for (int j = 0; j <= 20; ++j) {
             ArmPose p{i / 20.0f, j / 20.0f, best.swing};
-            const float d = Distance(BucketAt(p), target);
+            const float d = miss(p);
             if (d < bestDistance) bestDistance = d, best = p;
         }
     for (float step = 0.025f; step > 0.001f; step *= 0.5f) {
@@ -122,7 +173,7 @@ ArmPose ArmKinematics::Solve(engine::Vector3 target, float* residual) {
                     ArmPose p = best;
                     float& v = axis == 0 ? p.boom : axis == 1 ? p.reach : p.swing;
                     v = std::clamp(v + sign * step, 0.0f, 1.0f);
-                    const float d = Distance(BucketAt(p), target);
+                    const float d = miss(p);
                     if (d + 1e-5f < bestDistance) bestDistance = d, best = p, improved = true;
                 }
         }
@@ -132,15 +183,41 @@ ArmPose ArmKinematics::Solve(engine::Vector3 target, float* residual) {
     return best;
 }
 
+ArmPose ArmKinematics::SolveTip(engine::Vector3 target, float clearance, float* residual) {
+    const ArmPose shown = Current();
+    ArmPose best = shown;
+    if (!rig.Get()) return best;
+    const float swing = SwingToward(target);
+    float bestDistance = 1e9f;
+    for (int i = 0; i <= 50; ++i) {
+        const float boom = i / 50.0f;
+        for (int j = 0; j <= 200; ++j) {
+            const ArmPose p{boom, 0.5f + j * 0.0025f, swing};
+            const engine::Vector3 at = BucketAt(p);
+            if (!Dumping()) continue;
+            // The first tipping reach of this boom: where the load leaves.
+            if (at.y >= target.y + clearance) {
+                const float dx = at.x - target.x, dz = at.z - target.z;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (d < bestDistance) bestDistance = d, best = p;
+            }
+            break;
+        }
+    }
+    Show(shown);
+    if (residual) *residual = bestDistance;
+    return best;
+}
+
 OrientedBox ArmKinematics::LiveBox() const {
-    const BucketDigAndDropController* b = bucket.Get();
-    if (!b) return {};
-    return WorldBox(b->transform(), b->sceneObject().GetComponent<engine::BoxCollider>());
+    const engine::Transform* v = volume.Get();
+    if (!v) return {};
+    return WorldBox(*v, v->GetComponent<engine::BoxCollider>());
 }
 
 OrientedBox ArmKinematics::LiveBack() const {
-    const BucketDigAndDropController* b = bucket.Get();
-    const engine::Transform* bone = b ? b->transform().parent() : nullptr;
+    const engine::Transform* v = volume.Get();
+    const engine::Transform* bone = v ? v->parent() : nullptr;
     const engine::Transform* back = bone ? bone->Find("BucketShape/BoundsBack") : nullptr;
     if (!back) return {};
     return WorldBox(*back, back->GetComponent<engine::BoxCollider>());
@@ -148,20 +225,20 @@ OrientedBox ArmKinematics::LiveBack() const {
 
 bool ArmKinematics::BuildTable(ReachTable& table) {
     ExcavatorAnimatorController* r = rig.Get();
-    BucketDigAndDropController* b = bucket.Get();
-    if (!r || !b || !b->sceneObject().GetComponent<engine::BoxCollider>()) {
+    const engine::Transform* v = volume.Get();
+    if (!r || !v || !v->GetComponent<engine::BoxCollider>()) {
         engine::Log::Warning("Autopilot: the bucket has no dig volume to plan with");
         return false;
     }
     const engine::Vector3 pivot = Pivot();
     const ArmPose shown = Current();
     const float reference = shown.swing;
-    auto read = [this, b]() {
+    auto read = [this, v]() {
         ReachTable::Sample s;
         s.box = LiveBox();
         s.back = LiveBack();
-        s.ray = b->rayCenter ? b->rayCenter->position() : b->transform().position();
-        s.dumping = IsDumping(b->transform());
+        s.ray = dropPoint ? dropPoint->position() : v->position();
+        s.dumping = IsDumping(*v);
         return s;
     };
     // Which way a higher swing turns the arm.

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "game/autopilot/reach_table.h"
 
@@ -11,7 +12,8 @@ class ExcavatorAnimatorController;
 // The rig's channel values, each the normalised time of its animation state.
 struct ArmPose {
     float boom = 0.0f;
-    // Stick and bucket together.
+    // Stick and bucket together: the Simple scheme's combined channel, or under the Realistic
+    // scheme the stick with the bucket following it (BucketFollowing).
     float reach = 0.0f;
     float swing = 0.0f;
 };
@@ -28,16 +30,40 @@ inline constexpr float CarryReach = 0.7f;
 class ArmKinematics {
 public:
     void Bind(ExcavatorAnimatorController* rig, BucketDigAndDropController* bucket);
+    // Any bucket: its trigger volume (a child of the bucket bone, with the dig box) and the point
+    // its loads leave from (nullptr: the volume's origin).
+    void Bind(ExcavatorAnimatorController* rig, engine::Transform* volume, engine::Transform* dropPoint);
+    // For a rig with another tool than the bucket (the arcade's drum cutter): the kinematics
+    // reach for the tool's point.
+    void BindTool(ExcavatorAnimatorController* rig, engine::Transform* tool);
 
     // The channel values the rig shows now (all 0 without a rig).
     ArmPose Current() const;
+    // The rig runs the Realistic scheme: stick and bucket on channels of their own.
+    bool Realistic() const;
+    // The bucket channel value that holds the bucket at the angle the Simple scheme's combined
+    // channel gives it at this reach (the stick's angles are the same in both schemes), so a
+    // Realistic rig digs and tips as a Simple one does.
+    static float BucketFollowing(float reach);
     // Shows the pose at once, without the animator's time passing.
     void Show(const ArmPose& pose);
-    // Where the bucket is with the given channel values. Leaves the rig showing that pose.
+    // Where the bucket is with the given channel values: the point its loads leave from. Leaves
+    // the rig showing that pose.
     engine::Vector3 BucketAt(const ArmPose& pose);
+    // The middle of the bucket's dig volume with the given channel values (what it grabs with).
+    engine::Vector3 VolumeAt(const ArmPose& pose);
     // The channel values that put the bucket nearest to a world point; residual gets the
     // distance left in metres.
     ArmPose Solve(engine::Vector3 target, float* residual = nullptr);
+    // The same for the middle of the dig volume, among the poses that do not tip the bucket.
+    ArmPose SolveVolume(engine::Vector3 target, float* residual = nullptr);
+    // The pose that tips the bucket with its drop point straight above a world point, at least
+    // clearance above it: for each boom the first reach at which the bucket tips (as the stick
+    // goes out, the load leaves there), the boom whose drop point comes nearest. residual gets
+    // the distance left across.
+    ArmPose SolveTip(engine::Vector3 target, float clearance, float* residual = nullptr);
+    // The bucket is at its dumping angle as the rig shows it now.
+    bool Dumping() const;
 
     // The bucket's dig volume as the rig shows it now.
     OrientedBox LiveBox() const;
@@ -51,8 +77,13 @@ private:
     // Where the house turns: the twist bone, or the rig's origin.
     engine::Vector3 Pivot() const;
 
+    // The swing that points the arm at a world point, with the arm shown at a middle pose.
+    float SwingToward(engine::Vector3 target);
+    ArmPose SolveFor(engine::Vector3 target, bool volumeCentre, float* residual);
+
     engine::Handle<ExcavatorAnimatorController> rig;
-    engine::Handle<BucketDigAndDropController> bucket;
+    engine::Handle<engine::Transform> volume;
+    engine::Handle<engine::Transform> dropPoint;
 };
 
 }  // namespace game

@@ -13,10 +13,12 @@
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "game/autopilot/pilot_installer.h"
+#include "game/autopilot/rock_pilot.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
+#include "game/tutorial/tutorial_controller.h"
 
 namespace game {
 
@@ -44,9 +46,35 @@ constexpr float ReachTolerance = 0.002f;
 // The boom goes down at part push, so the frame-to-frame motion stays small.
 constexpr float LowerPush = 0.35f;
 
+// Where a load is tipped into a drop zone: its middle along a side bounded on both ends, a metre
+// inside along a side bounded on one end only, the machine's own line along an open side; the
+// bucket carried 2 m above the zone's floor (or the machine's tracks).
+engine::Vector3 DumpPointIn(const DropZone& zone, engine::Vector3 machine) {
+    constexpr float Inside = 1.0f;
+    auto along = [](float min, float max, float own) {
+        const bool low = min > -DropZone::Far * 0.5f, high = max < DropZone::Far * 0.5f;
+        if (low && high) return (min + max) * 0.5f;
+        if (high) return max - Inside;
+        if (low) return min + Inside;
+        return own;
+    };
+    const float floor = zone.min.y > -DropZone::Far * 0.5f ? std::max(zone.min.y, machine.y) : machine.y;
+    return {along(zone.min.x, zone.max.x, machine.x), floor + 2.0f, along(zone.min.z, zone.max.z, machine.z)};
+}
+
+// Where a lesson's load is tipped: over the middle of the marked zone's width, a little beyond
+// its near edge, where the arm held out tips it.
+engine::Vector3 ZoneTarget(const GenerateDirtGrid& grid, engine::Vector3 machine) {
+    const DropZone& zone = grid.dropZone;
+    const float x = std::clamp(machine.x, zone.min.x + 0.5f, zone.max.x - 0.5f);
+    const float z = std::max(machine.z + 3.0f, zone.min.z + 1.0f);
+    return {x, machine.y + 2.0f, z};
+}
+
 }  // namespace
 
 void Autopilot::InstallForLevels(int seed) {
+    RockPilot::InstallForLevels();
     static PilotInstaller installer([seed] {
         if (!ExcavatorAnimatorController::instance() || !GenerateDirtGrid::instance()) return;
         if (engine::FindObjectOfType<Autopilot>()) return;
@@ -69,15 +97,20 @@ bool Autopilot::Bind() {
     grid = g;
     bucket = b;
     arm.Bind(r, b);
-    sticks.Bind(l, rr);
-    // The load goes above the middle of the truck's bed.
+    sticks.Bind(l, rr, r);
+    kind = DigJobOf(*g);
+    // The load goes above the middle of the truck's bed, or a lesson's over its marked zone.
     engine::Vector3 truckPoint = r->transform().position() + engine::Vector3{0, 2.5f, -4.0f};
-    if (engine::SceneObject* floor = engine::SceneObject::Find("DumpTruck/BedFloor"))
+    if (engine::SceneObject* floor = engine::SceneObject::Find("DumpTruck/BedFloor")) {
         if (auto* box = floor->GetComponent<engine::BoxCollider>())
             truckPoint = box->bounds().center + engine::Vector3{0, 1.5f, 0};
+    } else if (!g->dropZone.IsUnbounded()) {
+        // No truck: the loads go into the job's drop zone (the sandbox).
+        truckPoint = DumpPointIn(g->dropZone, r->transform().position());
+    }
+    if (kind == Job::Tutorial) truckPoint = ZoneTarget(*g, r->transform().position());
     truckSwing = arm.Solve(truckPoint).swing;
     trenchSwing = r->rotate.NormalizedTime();
-    kind = DigJobOf(*g);
     planner.Bind(g, b, kind);
     if (IsPlanned(kind)) {
         if (!planner.BuildTable(arm)) return false;
@@ -92,7 +125,10 @@ void Autopilot::Start() {
     planner.Seed(seed);
     current = State::Approach;
     if (!Bind()) return;
-    Choose();
+    if (kind == Job::Tutorial && TutorialController::instance())
+        Enter(State::Lesson);
+    else
+        Choose();
 }
 
 void Autopilot::OnDisable() { sticks.Release(); }
@@ -156,8 +192,12 @@ void Autopilot::Update() {
     const bool wasBound = bound;
     if (!Bind()) return;
     if (!wasBound) {
-        Choose();
-        if (current == State::Done) return;
+        if (kind == Job::Tutorial && TutorialController::instance()) {
+            Enter(State::Lesson);
+        } else {
+            Choose();
+            if (current == State::Done) return;
+        }
     }
     GenerateDirtGrid* g = grid.Get();
     BucketDigAndDropController* b = bucket.Get();
@@ -171,6 +211,9 @@ void Autopilot::Update() {
     const bool timedOut = framesInState > MaxFramesPerState;
     const bool planned = IsPlanned(kind);
     switch (current) {
+        case State::Lesson:
+            FollowLesson();
+            break;
         case State::Approach:
             if (planned) {
                 // Over the bite with the boom up, the swing and reach set finely; then down to the
@@ -242,6 +285,55 @@ void Autopilot::Update() {
         case State::Done:
             break;
     }
+}
+
+void Autopilot::FollowLesson() {
+    const TutorialController* lesson = TutorialController::instance();
+    if (!lesson || lesson->currentStep == TutorialStep::Rotate) {
+        sticks.Release();
+        Choose();
+        return;
+    }
+    bool leftSide = false;
+    bool horizontal = false;
+    const JoyStickUIController* ui = lesson->joyStickUIController.Get();
+    const TutorialInfoPanelController* panel = nullptr;
+    switch (lesson->currentStep) {
+        case TutorialStep::Stick:
+            leftSide = true;
+            if (ui) panel = ui->leftCapsulePanel.Get();
+            break;
+        case TutorialStep::Boom:
+            if (ui) panel = ui->rightCapsulePanel.Get();
+            break;
+        case TutorialStep::Bucket:
+            horizontal = true;
+            if (ui) panel = ui->rightCirclePanel.Get();
+            break;
+        default:
+            // The lesson has not begun: hands off.
+            sticks.Release();
+            return;
+    }
+    // The step's panel is read first, as a player would; a panel passed before it has shown
+    // would stay on the screen.
+    if (panel && !panel->IsShowing()) return;
+    const int step = static_cast<int>(lesson->currentStep);
+    if (step != lessonStep) {
+        lessonStep = step;
+        lessonPhase = 0;
+    }
+    const JoyStickController* joystick = (leftSide ? lesson->leftJoyStickController : lesson->rightJoyStickController).Get();
+    if (!joystick) return;
+    const float reading = horizontal ? joystick->X() : joystick->Y();
+    const float toward = lessonPhase == 0 ? push : -push;
+    if (lessonPhase == 0 && reading >= 0.5f) lessonPhase = 1;
+    if (lessonPhase == 1 && reading <= -0.5f) lessonPhase = 2;
+    if (lessonPhase >= 2) {
+        sticks.Release();
+        return;
+    }
+    sticks.Hold(leftSide, horizontal ? engine::Vector2{toward, 0.0f} : engine::Vector2{0.0f, toward});
 }
 
 void Autopilot::LowerIntoCell(bool timedOut) {

@@ -19,6 +19,9 @@ class GenerateDirtGrid;
 // kinematics turn places into channel values, and the stick driver deflects the sticks toward
 // them.
 //
+// A lesson is followed step by step first: each axis the lesson shows to both ends, then let
+// go; from its swing step on it is a dig job whose load goes to the marked zone.
+//
 // The trench job approaches its cell with the bucket held out and up, lowers into it, curls
 // through it, raises, swings to the truck, tips and swings back. The planned jobs (the water
 // trench with the main under it, the backfill with its heap beside the filled trench) go down
@@ -28,7 +31,7 @@ class GenerateDirtGrid;
 class Autopilot : public engine::Component {
     GB_COMPONENT(Autopilot, engine::Component)
 public:
-    enum class State { Approach, Lower, Curl, Raise, SwingToTruck, Tip, SwingBack, Done };
+    enum class State { Lesson, Approach, Lower, Curl, Raise, SwingToTruck, Tip, SwingBack, Done };
     using Job = DigJob;
 
     // Seeds the choice among equally good cells.
@@ -72,6 +75,9 @@ private:
     void RaiseAlongBite(bool timedOut);
     // The bucket is up: to the dump with a load, to another bite without one.
     void Raised();
+    // A lesson's step: its axis pushed to one end, then the other, then let go; once the
+    // lesson reaches its swing step the job begins.
+    void FollowLesson();
 
     engine::Handle<ExcavatorAnimatorController> rig;
     engine::Handle<GenerateDirtGrid> grid;
@@ -101,6 +107,10 @@ private:
     int stillFrames = 0;
     int waypoint = 0;
     bool overBite = false;
+    // The lesson step being followed and how far along it the sticks are (0 toward the top or
+    // right end, 1 toward the other end, 2 let go).
+    int lessonStep = -1;
+    int lessonPhase = 0;
 };
 
 }  // namespace game

@@ -46,6 +46,7 @@ DigJob DigJobOf(const GenerateDirtGrid& grid) {
         case DirtJobKind::WaterTrench: return DigJob::WaterTrench;
         case DirtJobKind::BackFill: return DigJob::BackFill;
         case DirtJobKind::DigTrench: return DigJob::DigTrench;
+        case DirtJobKind::Tutorial: return DigJob::Tutorial;
         default: return DigJob::DigAny;
     }
 }

@@ -29,6 +29,8 @@ enum class DigJob {
     WaterTrench,
     // Fill the trench from the heap beside it without digging below the yard's surface.
     BackFill,
+    // A lesson: its steps first, then a load from the grid dropped in the marked zone.
+    Tutorial,
 };
 
 // The one place the autopilot reads what kind of level the grid is.

@@ -153,9 +153,11 @@ engine::Button* MenuPilot::WantedOnJobSelection(std::string& what) {
         int most = 3;
         std::string key;
         if (const TaskSelect* level = button->GetComponent<TaskSelect>()) {
+            // A level that earns no stars (the arcade) is no job to finish.
+            if (level->stars.empty()) continue;
             record = level->record();
             inBuild = InBuild(level->sceneName);
-            most = level->stars.empty() ? 3 : static_cast<int>(level->stars.size());
+            most = static_cast<int>(level->stars.size());
             key = level->levelIdentifier;
         } else if (const BonusLevelUI* bonus = button->GetComponent<BonusLevelUI>()) {
             record = bonus->record();
@@ -230,11 +232,18 @@ engine::Button* MenuPilot::WantedOnResult(std::string& what) {
 
 engine::Button* MenuPilot::Wanted(std::string& what) {
     switch (kind) {
-        case Screen::MainMenu:
-            what = "the play button";
-            for (engine::Button* button : engine::FindObjectsOfType<engine::Button>())
-                if (TargetOf(*button) == "TaskSelect") return button;
+        case Screen::MainMenu: {
+            // A new player is offered the first lesson, and takes it.
+            const MainMenuController* menu = engine::FindObjectOfType<MainMenuController>();
+            const bool offered = menu && menu->FirstRunPanelShown();
+            what = offered ? "the first lesson's button" : "the play button";
+            for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+                if (offered ? CallsMethod(*button, "StartFirstLesson")
+                            : (CallsMethod(*button, "Play") || TargetOf(*button) == "TaskSelect"))
+                    return button;
+            }
             return nullptr;
+        }
         case Screen::JobSelection:
             return WantedOnJobSelection(what);
         case Screen::Intro: {

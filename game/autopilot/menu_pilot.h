@@ -10,7 +10,8 @@ namespace game {
 
 // Plays the way through the game's screens as a player would: it looks at what the screen
 // shows and taps the button a player would tap next, with a finger put down through the input
-// layer on the button's rectangle. Main menu: play. Job selection: the first unlocked level
+// layer on the button's rectangle. Main menu: play (and the first lesson when a new player is
+// offered it). Job selection: the first unlocked level
 // in the build that has not been played for all its stars, gliding to its job site with the
 // arrows first (and collecting the pay cheque when that panel is up). Intro: the tap once it
 // is offered. Result screen: once the reveal has shown the buttons, the next job after a

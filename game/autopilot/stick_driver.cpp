@@ -7,6 +7,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
+#include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
 
 namespace game {
@@ -19,9 +20,20 @@ constexpr int RightFinger = 8;
 
 }  // namespace
 
-void StickDriver::Bind(JoyStickController* left, JoyStickController* right) {
+void StickDriver::Bind(JoyStickController* left, JoyStickController* right, ExcavatorAnimatorController* rig_) {
     leftStick = left;
     rightStick = right;
+    rig = rig_;
+}
+
+float StickDriver::BucketInput(float push) const {
+    const ExcavatorAnimatorController* r = rig.Get();
+    if (!r || r->controls == 0) return 0.0f;
+    const float error = ArmKinematics::BucketFollowing(r->stick.NormalizedTime()) - r->bucket.NormalizedTime();
+    if (std::fabs(error) < 0.005f) return 0.0f;
+    // Past the dead zone at the least; the bucket turns faster than the stick.
+    const float amount = std::min(push, 0.25f + std::fabs(error) * 10.0f);
+    return error > 0 ? amount : -amount;
 }
 
 void StickDriver::Finger(int id, JoyStickController* joystick, engine::Vector2 value, bool& down) {
@@ -54,9 +66,14 @@ void StickDriver::Release() {
     Finger(RightFinger, rightStick.Get(), {}, rightDown);
 }
 
+void StickDriver::Hold(bool leftSide, engine::Vector2 value) {
+    Finger(LeftFinger, leftStick.Get(), leftSide ? value : engine::Vector2{}, leftDown);
+    Finger(RightFinger, rightStick.Get(), leftSide ? engine::Vector2{} : value, rightDown);
+}
+
 void StickDriver::PushStickOut(float push) {
     Finger(LeftFinger, leftStick.Get(), {0.0f, push}, leftDown);
-    Finger(RightFinger, rightStick.Get(), {}, rightDown);
+    Finger(RightFinger, rightStick.Get(), {BucketInput(push), 0.0f}, rightDown);
 }
 
 bool StickDriver::Steer(const ArmPose& now, const ArmPose& goal, float push, const StickMove& move) {
@@ -71,7 +88,7 @@ bool StickDriver::Steer(const ArmPose& now, const ArmPose& goal, float push, con
     // The swing falls with the stick pushed right.
     const float swingInput = move.swing ? -deflect(goal.swing - now.swing, swingTolerance) : 0.0f;
     Finger(LeftFinger, leftStick.Get(), {swingInput, reachInput}, leftDown);
-    Finger(RightFinger, rightStick.Get(), {0.0f, boomInput}, rightDown);
+    Finger(RightFinger, rightStick.Get(), {BucketInput(push), boomInput}, rightDown);
     return boomInput == 0.0f && reachInput == 0.0f && swingInput == 0.0f;
 }
 

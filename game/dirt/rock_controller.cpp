@@ -39,6 +39,10 @@ void CountRockInTruck(bool rockTruck) {
 void RockController::OnCollisionEnter(const engine::Collision& collision) {
     engine::SceneObject* other = collision.sceneObject;
     if (!other || !other->CompareTag("DirtColliderPhysics")) return;
+    // A rock that bounces lands once: the bounces are neither another rock moved nor another
+    // settling.
+    if (landed) return;
+    landed = true;
     PlaySound("Drop Rocks Ground");
     StartRoutine(Settle());
     if (other->name != "CheckDropPositionCollider") CountRockMoved();

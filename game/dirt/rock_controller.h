@@ -16,8 +16,12 @@ public:
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
+    // The rock has touched the site's ground since it was made.
+    bool Landed() const { return landed; }
+
 private:
     engine::Routine Settle();
+    bool landed = false;
 };
 
 }  // namespace game

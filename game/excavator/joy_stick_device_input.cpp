@@ -29,15 +29,7 @@ public:
     void OnReset() override { inputs.clear(); }
 };
 
-DeviceInputSystem& System() {
-    static DeviceInputSystem system;
-    static bool added = false;
-    if (!added) {
-        engine::Runtime::AddSystem(&system);
-        added = true;
-    }
-    return system;
-}
+DeviceInputSystem& System() { return engine::Runtime::InstalledSystem<DeviceInputSystem>(); }
 
 }  // namespace
 

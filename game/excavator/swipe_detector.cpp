@@ -63,15 +63,7 @@ private:
     double startTime = 0.0;
 };
 
-SwipeSystem& System() {
-    static SwipeSystem system;
-    static bool added = false;
-    if (!added) {
-        engine::Runtime::AddSystem(&system);
-        added = true;
-    }
-    return system;
-}
+SwipeSystem& System() { return engine::Runtime::InstalledSystem<SwipeSystem>(); }
 
 }  // namespace
 

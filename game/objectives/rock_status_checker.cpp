@@ -27,9 +27,9 @@ bool RockStatusChecker::BucketsEmpty() {
         const LoadCarrier*& slot = bucket->CarriedKind() == LoadKind::Dirt ? dirtBucket : rockBucket;
         if (!slot) slot = bucket;
     }
-    if ((!dirtBucket || !rockBucket) && !warnedMissingBucket) {
-        engine::Log::Warning(
-            "RockStatusChecker: the scene lacks the dirt or the rock bucket; a missing one counts as empty");
+    // A machine carries the bucket its job needs; only a scene with neither cannot tell.
+    if (!dirtBucket && !rockBucket && !warnedMissingBucket) {
+        engine::Log::Warning("RockStatusChecker: the scene has no bucket; the rocks count as delivered");
         warnedMissingBucket = true;
     }
     return (!dirtBucket || !dirtBucket->IsCarrying()) && (!rockBucket || !rockBucket->IsCarrying());
@@ -39,9 +39,11 @@ void RockStatusChecker::SetRocksMovedFromOriginalLocation(int value) {
     rocksMovedFromOriginalLocation = value;
     // A rock still in the bucket is not delivered, however many have landed.
     if (value < totalNumberOfRocks || !BucketsEmpty()) return;
-    if (GameObjectiveTask* t = task.Get()) t->SetIsComplete(true);
+    // Complete once: later landings change nothing.
+    if (isComplete) return;
     isComplete = true;
     engine::Log::Info("Rocks Complete");
+    if (GameObjectiveTask* t = task.Get()) t->SetIsComplete(true);
 }
 
 }  // namespace game

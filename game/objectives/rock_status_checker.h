@@ -32,7 +32,7 @@ public:
     void Awake() override;
 
 private:
-    // Both buckets empty; a bucket the scene lacks holds nothing (warned once).
+    // Both buckets empty; a bucket the scene lacks holds nothing (warned once when it has none).
     bool BucketsEmpty();
 
     int rocksMovedFromOriginalLocation = 0;

@@ -118,7 +118,7 @@ void PausePanelController::GoToSceneAfterAd() { SceneChanger::LoadSceneThroughCh
 void PausePanelController::ToggleSound() {
     engine::PlayerPrefs::SetInt("Muted", engine::PlayerPrefs::GetInt("Muted", 0) == 0 ? 1 : 0);
     // Saved at once: the switch should hold even if the game is closed by force.
-    engine::PlayerPrefs::Save();
+    (void)engine::PlayerPrefs::Save();  // a failed write is logged, and the exit saves again
 }
 
 void PausePanelController::PauseMusic() {

@@ -4,6 +4,7 @@
 // player's progress can still be recovered by hand.
 #include "game/shell/data_controller.h"
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 
@@ -13,8 +14,12 @@
 #include "engine/core/single_instance.h"
 #include "engine/input/input.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/text_file.h"
 #include "engine/reflect/json_utility.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/text.h"
 #include "game/shell/dev_mode.h"
 #include "game/shell/scene_changer.h"
 
@@ -42,6 +47,28 @@ constexpr std::array<DefaultLevel, 14> kDefaultLevels{{
     {"Tutorial1", false},
     {"Tutorial2", false},
 }};
+
+// A level gives one star for each of done right, no damage and on time.
+constexpr int kMostStars = 3;
+
+// A line across the top of the current screen telling the player that progress is not stored
+// yet; it goes away with the scene.
+void ShowUnsavedNotice() {
+    auto* canvas = engine::FindObjectOfType<engine::Canvas>();
+    if (!canvas) return;
+    auto* notice = engine::SceneObject::Create("UnsavedProgressNotice", &canvas->sceneObject().transform());
+    auto* rect = notice->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetSizeDelta({0.0f, 48.0f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    auto* label = notice->AddComponent<engine::Text>();
+    label->text = "Your progress could not be saved. The game keeps it and tries again.";
+    label->fontSize = 24;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->color = engine::Color(1.0f, 0.85f, 0.2f, 1.0f);
+    label->raycastTarget = false;
+}
 
 }  // namespace
 
@@ -127,6 +154,10 @@ int DataController::GetAllStars() const {
     return sum;
 }
 
+bool DataController::HasPlayedAnyLevel() const {
+    return std::any_of(gameData.begin(), gameData.end(), [](const auto& record) { return record->playedOnce; });
+}
+
 bool DataController::ShouldShowGetPaid() {
     auto dirt1 = GetLevel("Dirt1");
     auto dirt2 = GetLevel("Dirt2");
@@ -134,12 +165,22 @@ bool DataController::ShouldShowGetPaid() {
 }
 
 bool DataController::SaveGameData() {
+    const std::filesystem::path path = GameDataPath();
     const std::string text = engine::JsonUtility::ToJson(GameData(), true);
-    if (!engine::TextFile::Write(GameDataPath(), text)) {
-        engine::Log::Error("Could not save progress to " + GameDataPath().string() + "; it is kept in memory");
-        return false;
+    const bool failedBefore = engine::PendingSaves::Has(path);
+    if (engine::TextFile::Write(path, text)) {
+        engine::PendingSaves::Drop(path);
+        if (failedBefore) engine::Log::Info("Progress saved to " + path.string() + " after an earlier failure");
+        return true;
     }
-    return true;
+    // The exit writes it if no later save does.
+    engine::PendingSaves::Keep(path, text);
+    if (!failedBefore) {
+        engine::Log::Error("Could not save progress to " + path.string() +
+                           "; it is kept and saved again with the next change and at exit");
+        ShowUnsavedNotice();
+    }
+    return false;
 }
 
 bool DataController::LoadGameData(const std::string& fileName) {
@@ -164,7 +205,16 @@ bool DataController::LoadGameData(const std::string& fileName) {
         return false;
     }
     gameData.clear();
-    for (auto& record : loaded->levels) gameData.push_back(std::make_shared<LevelData>(record));
+    for (auto& record : loaded->levels) {
+        if (record.numberOfStars < 0 || record.numberOfStars > kMostStars) {
+            const int held = std::clamp(record.numberOfStars, 0, kMostStars);
+            engine::Log::Warning("Progress file " + path.string() + ": level " + record.levelName + " has " +
+                                 std::to_string(record.numberOfStars) + " stars; " + std::to_string(held) +
+                                 " is used");
+            record.numberOfStars = held;
+        }
+        gameData.push_back(std::make_shared<LevelData>(record));
+    }
     return true;
 }
 
@@ -177,6 +227,7 @@ void DataController::InitializeJSON() {
 }
 
 void DataController::InitialLoad() {
+    engine::TextFile::RemoveStaleTemporaries(GameDataPath());
     if (engine::TextFile::Exists(GameDataPath()))
         LoadGameData(gameDataFileName);
     else

@@ -34,13 +34,16 @@ public:
     // Sum of all stars; 60 while U is held in developer mode.
     int GetAllStars() const;
     bool ShouldShowGetPaid();
+    // Some level has been finished at least once: the player is not new to the game.
+    bool HasPlayedAnyLevel() const;
 
-    // Writes the list, replacing the file atomically. False (logged) when the write failed;
-    // the list in memory is kept either way.
+    // Writes the list, replacing the file atomically. False when the write failed: the list in
+    // memory is kept, the first failure is logged and shown on the current screen, and the text
+    // is left with engine::PendingSaves, which the next save or the exit writes.
     bool SaveGameData();
     // Replaces the list with the file's contents. A file that cannot be parsed is kept aside
-    // under a new name with a warning and the defaults take its place. False when the file
-    // could not be read or parsed.
+    // under a new name with a warning and the defaults take its place; star counts outside
+    // 0..3 are clamped with a warning. False when the file could not be read or parsed.
     bool LoadGameData(const std::string& fileName);
     void InitializeJSON();
     void InitialLoad();

@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
+#include "game/shell/data_controller.h"
 #include "game/shell/scene_changer.h"
 #include "game/shell/tween_play.h"
 #include "platform/net/web_comms.h"
@@ -22,6 +23,29 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::GoToScene(std::string sceneName) { SceneChanger::LoadSceneThroughChanger(sceneName); }
+
+void MainMenuController::Play() {
+    const DataController* store = DataController::instance();
+    engine::SceneObject* offer = firstRunPanel.Get();
+    // Without a store nothing says the player is new: no offer.
+    if (offer && store && !store->HasPlayedAnyLevel()) {
+        offer->SetActive(true);
+        return;
+    }
+    GoToScene(playSceneName);
+}
+
+void MainMenuController::StartFirstLesson() { GoToScene(firstLessonSceneName); }
+
+void MainMenuController::SkipFirstLesson() {
+    if (engine::SceneObject* offer = firstRunPanel.Get()) offer->SetActive(false);
+    GoToScene(playSceneName);
+}
+
+bool MainMenuController::FirstRunPanelShown() const {
+    const engine::SceneObject* offer = firstRunPanel.Get();
+    return offer && offer->activeInHierarchy();
+}
 
 void MainMenuController::ShowOptionsPanel() { PlayForwardFromBeginning(optionsPanel.Get()); }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/text.h"
@@ -22,15 +23,30 @@ class MainMenuController : public engine::Component {
     std::string soundOn;
     engine::Handle<engine::Button> startButton;
     engine::Handle<engine::Text> startButtonText;
+    // Offers the first lesson to a player with no saved progress; may be empty.
+    engine::Handle<engine::SceneObject> firstRunPanel;
+    // The job screen, and the lesson the first-run panel offers.
+    std::string playSceneName = "TaskSelect";
+    std::string firstLessonSceneName = "Tutorial1";
 
 public:
-    GB_FIELDS(optionsPanel, audioIcon, soundOff, soundOn, startButton, startButtonText)
-    GB_METHODS(GoToScene, ShowOptionsPanel, HideOptionsPanel, PauseMusic, EnableStartButton, DisableStartButton)
+    GB_FIELDS(optionsPanel, audioIcon, soundOff, soundOn, startButton, startButtonText, firstRunPanel, playSceneName,
+              firstLessonSceneName)
+    GB_METHODS(GoToScene, Play, StartFirstLesson, SkipFirstLesson, ShowOptionsPanel, HideOptionsPanel, PauseMusic,
+               EnableStartButton, DisableStartButton)
 
     static constexpr std::string_view MutedKey = "Muted";
 
     // Loads through the scene changer, silently.
     void GoToScene(std::string sceneName);
+    // The play button: the job screen, or for a player who has never finished a level the
+    // first-run panel, which offers the first lesson.
+    void Play();
+    // The first-run panel's two answers: the lesson, or straight to the job screen.
+    void StartFirstLesson();
+    void SkipFirstLesson();
+    // The first-run panel is up.
+    bool FirstRunPanelShown() const;
     void ShowOptionsPanel();
     void HideOptionsPanel();
     // The sound switch: flips "Muted", then shows and applies it.

@@ -20,7 +20,7 @@ struct LocalizationData {
 
     // None when the text is not a JSON object. A missing "items" reads as none at all; an element
     // that is not an object is skipped; a missing or non-text member reads as "".
-    static std::optional<LocalizationData> FromJson(std::string_view text);
+    [[nodiscard]] static std::optional<LocalizationData> FromJson(std::string_view text);
 };
 
 }  // namespace Tarkel::Jobyard

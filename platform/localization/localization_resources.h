@@ -9,7 +9,7 @@ namespace Tarkel::Jobyard {
 struct LocalizationResources {
     // The built-in text resource of that name ("content/localization/NAME.json"); none when there
     // is none.
-    static std::optional<std::string> LoadText(const std::string& name);
+    [[nodiscard]] static std::optional<std::string> LoadText(const std::string& name);
     static bool SystemLanguageIsSpanish();
 };
 

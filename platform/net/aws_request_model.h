@@ -37,7 +37,7 @@ public:
     // left out of both header forms (the API key); "" keeps them all.
     std::string ToJson(std::string_view leaveOut = {}) const;
     // Reads a record written by ToJson; none when the text is not such a record.
-    static std::optional<AWSRequestModel> FromJson(std::string_view text);
+    [[nodiscard]] static std::optional<AWSRequestModel> FromJson(std::string_view text);
 };
 
 }  // namespace Tarkel::Net

@@ -22,28 +22,44 @@ namespace {
 
 constexpr std::string_view kHashAlphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// Waits one frame at a time until the request is done or timeOut seconds of scaled frame time
-// have passed.
-engine::Routine WaitForReply(engine::HttpRequestPtr request, bool* timedOut) {
-    float timer = 0;
-    while (!request->IsDone()) {
-        timer += engine::Time::deltaTime;
-        if (timer > AWSWrapper::timeOut) {
-            *timedOut = true;
-            // Nobody will read the reply any more; free the connection.
-            request->Cancel();
-            co_return;
-        }
-        co_await engine::NextFrame();
-    }
-}
-
 engine::HttpRequestPtr Send(const AWSRequestModel& request, const std::string& url) {
     engine::HttpClient& client = engine::HttpClient::Main();
     if (request.apiMethod == "GET") return client.Get(url);
     engine::HttpHeaderList headers;
     for (const auto& [name, value] : request.apiHeader.dict) headers.emplace_back(name, value);
     return client.Post(url, request.apiPayload, std::move(headers));
+}
+
+// One try of a prepared call: sends it, waits one frame at a time until the reply is done or
+// timeOut seconds of scaled frame time have passed, and sets *through: any reply in time counts,
+// an HTTP error status too. `what` names the call in the log ("API call", "cached API call").
+engine::Routine SendAndWait(const AWSRequestModel& request, const std::string& url, std::string what,
+                            engine::HttpRequestPtr* reply, bool* through) {
+    const std::string hash = request.shadowHash;
+    engine::HttpRequestPtr http = Send(request, url);
+    *reply = http;
+    bool timedOut = false;
+    float timer = 0;
+    while (!http->IsDone()) {
+        timer += engine::Time::deltaTime;
+        if (timer > AWSWrapper::timeOut) {
+            timedOut = true;
+            // Nobody will read the reply any more; free the connection.
+            http->Cancel();
+            break;
+        }
+        co_await engine::NextFrame();
+    }
+    if (timedOut) AWSWrapper::Log("AWSWrapper: " + what + " with hash " + hash + " timed out");
+
+    const bool error = http->HasError();
+    const long status = http->StatusCode();
+    if (error) {
+        *through = status > 0 && !timedOut;
+        if (status <= 0) AWSWrapper::Log("AWSWrapper: " + what + " with hash " + hash + " is not through");
+    } else {
+        *through = !timedOut;
+    }
 }
 
 }  // namespace
@@ -121,21 +137,9 @@ engine::Routine AWSWrapper::ApiCallRoutine(std::string hash, AWSRequestModel req
     if (!request.basicGETOverrideURL.empty()) url = request.basicGETOverrideURL;
     Log("AWSWrapper: API call started with hash " + hash + " to " + url);
     if (request.apiMethod == "GET") engine::Log::Info("Basic Get at: " + url);
-    engine::HttpRequestPtr http = Send(request, url);
-
-    bool timedOut = false;
-    co_await WaitForReply(http, &timedOut);
-    if (timedOut) Log("AWSWrapper: API call with hash " + hash + " timed out");
-
-    const bool error = http->HasError();
-    const long status = http->StatusCode();
+    engine::HttpRequestPtr http;
     bool through = false;
-    if (error) {
-        through = status > 0 && !timedOut;
-        if (status <= 0) Log("AWSWrapper: API call with hash " + hash + " is not through");
-    } else {
-        through = !timedOut;
-    }
+    co_await SendAndWait(request, url, "API call", &http, &through);
 
     UpdateRetryTime(through);
     AWSResponseModel response = through ? AWSResponseModel(false, hash, http->Headers(), http->Text())
@@ -169,22 +173,20 @@ engine::Routine AWSWrapper::CacheCallRoutine() {
 
         PrepareRequest(*request);
         const std::string url = rootUrl + request->apiUrl + request->apiParameters;
-        engine::HttpRequestPtr http = Send(*request, url);
-        bool timedOut = false;
-        co_await WaitForReply(http, &timedOut);
-        const std::string& hash = request->shadowHash;
-        if (timedOut) Log("AWSWrapper: cached API call with hash " + hash + " timed out");
-
-        const bool error = http->HasError();
-        const long status = http->StatusCode();
-        const bool failed = (error && (status <= 0 || timedOut)) || (!error && timedOut);
-        if (error && status <= 0) Log("AWSWrapper: cached API call with hash " + hash + " is not through");
-        UpdateRetryTime(!failed);
-        DecacheRequest();
-        if (failed) {
+        engine::HttpRequestPtr http;
+        bool through = false;
+        co_await SendAndWait(*request, url, "cached API call", &http, &through);
+        UpdateRetryTime(through);
+        if (!DecacheRequest()) {
+            // The file could not be rewritten, so the call is still its first record: sending it
+            // again every delay (or writing it twice) would repeat it. It waits for a later run.
+            engine::Log::Warning("AWSWrapper: the request cache cannot be updated; replaying stops");
+            break;
+        }
+        if (!through) {
             CacheRequest(*request);
         } else {
-            Log("AWSWrapper: cached API call with hash " + hash + " made successful");
+            Log("AWSWrapper: cached API call with hash " + request->shadowHash + " made successful");
         }
     }
     cacheRoutine = {};
@@ -193,7 +195,10 @@ engine::Routine AWSWrapper::CacheCallRoutine() {
 const std::string& AWSWrapper::CachePath() {
     if (cacheFilePath.empty()) {
         cacheFilePath = (engine::DataFolder::Path() / (cacheFileName + ".json")).string();
-        if (!engine::TextFile::Exists(cacheFilePath)) engine::TextFile::Write(cacheFilePath, "");
+        if (!engine::TextFile::Exists(cacheFilePath) && !engine::TextFile::Write(cacheFilePath, "")) {
+            // A later write tries again; until then there is nothing cached to lose.
+            engine::Log::Warning("AWSWrapper: cannot create the request cache " + cacheFilePath);
+        }
     }
     return cacheFilePath;
 }
@@ -208,38 +213,40 @@ void AWSWrapper::CacheRequest(const AWSRequestModel& request) {
     }
 }
 
-std::optional<AWSRequestModel> AWSWrapper::DecacheRequest() {
+std::optional<RequestCacheText::Taken> AWSWrapper::ReadFirstCachedRequest() {
     if (!isCache) return std::nullopt;
-    const std::string& path = CachePath();
-    const std::optional<std::string> text = engine::TextFile::Read(path);
+    const std::optional<std::string> text = engine::TextFile::Read(CachePath());
     if (!text) return std::nullopt;
     RequestCacheText::Taken taken = RequestCacheText::TakeFirst(*text);
     if (taken.dropped > 0) {
         engine::Log::Warning("AWSWrapper: dropped " + std::to_string(taken.dropped) +
                              " line(s) of the request cache that are no request record");
     }
-    if (!engine::TextFile::Write(path, taken.rest)) {
-        // Keep the file as it was rather than send a request twice.
-        engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + path);
-        return std::nullopt;
+    return taken;
+}
+
+bool AWSWrapper::DecacheRequest() {
+    const std::optional<RequestCacheText::Taken> taken = ReadFirstCachedRequest();
+    if (!taken) return true;
+    if (!engine::TextFile::Write(CachePath(), taken->rest)) {
+        engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + CachePath());
+        return false;
     }
-    return std::move(taken.request);
+    return true;
 }
 
 std::optional<AWSRequestModel> AWSWrapper::PeekCachedRequest() {
-    if (!isCache) return std::nullopt;
-    const std::string& path = CachePath();
-    const std::optional<std::string> text = engine::TextFile::Read(path);
-    if (!text) return std::nullopt;
-    RequestCacheText::Taken taken = RequestCacheText::TakeFirst(*text);
-    if (taken.dropped > 0) {
+    std::optional<RequestCacheText::Taken> taken = ReadFirstCachedRequest();
+    if (!taken) return std::nullopt;
+    if (taken->dropped > 0) {
         // Lines that are no request are let go now, so the file starts with the one to replay.
-        engine::Log::Warning("AWSWrapper: dropped " + std::to_string(taken.dropped) +
-                             " line(s) of the request cache that are no request record");
-        std::string kept = taken.request ? RequestCacheText::Line(*taken.request, {}) : "";
-        engine::TextFile::Write(path, kept + taken.rest);
+        std::string kept = taken->request ? RequestCacheText::Line(*taken->request, {}) : "";
+        if (!engine::TextFile::Write(CachePath(), kept + taken->rest)) {
+            // Nothing is lost: the damaged lines stay and are dropped again when the call is taken out.
+            engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + CachePath());
+        }
     }
-    return std::move(taken.request);
+    return std::move(taken->request);
 }
 
 void AWSWrapper::UpdateRetryTime(bool success) {

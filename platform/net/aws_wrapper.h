@@ -12,6 +12,7 @@
 #include "platform/net/aws_request_model.h"
 #include "platform/net/aws_response_model.h"
 #include "platform/net/deployment_settings.h"
+#include "platform/net/request_cache_file.h"
 #include "platform/util/listener_list.h"
 
 namespace Tarkel::Net {
@@ -69,8 +70,12 @@ private:
     engine::Routine ApiCallRoutine(std::string hash, AWSRequestModel request);
     engine::Routine CacheCallRoutine();
     void CacheRequest(const AWSRequestModel& request);
-    // Takes the first request out of the cache file.
-    std::optional<AWSRequestModel> DecacheRequest();
+    // The cache file's text split at its first request record (damaged lines before it dropped
+    // with a warning); nullopt when the cache is off or the file cannot be read.
+    std::optional<RequestCacheText::Taken> ReadFirstCachedRequest();
+    // Takes the first request out of the cache file. False when the file cannot be rewritten
+    // (it then stays as it was).
+    [[nodiscard]] bool DecacheRequest();
     // The first request of the cache file, left in it.
     std::optional<AWSRequestModel> PeekCachedRequest();
     void UpdateRetryTime(bool success);

@@ -89,8 +89,9 @@ void CurrentCrewer::ClaimExistingProgress() {
                              " stays where it is");
     } else if (!engine::TextFile::Move(from, *to)) {
         engine::Log::Warning("Cannot hand " + progressFileName + " over to the signed-in player");
-    } else if (engine::TextFile::Exists(from)) {
-        engine::TextFile::Delete(from);
+    } else if (engine::TextFile::Exists(from) && !engine::TextFile::Delete(from)) {
+        // The player's file is in place; the old copy only waits to be handed over again.
+        engine::Log::Warning("Cannot remove " + progressFileName + " after handing it over to the signed-in player");
     }
     ResetBadge();
 }

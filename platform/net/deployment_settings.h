@@ -24,7 +24,7 @@ struct DeploymentSettings {
     bool HasGeocoding() const { return !geocodingUrl.empty(); }
 
     // Reads the file and the environment now.
-    static DeploymentSettings Load();
+    [[nodiscard]] static DeploymentSettings Load();
     // The settings of this process, read on first use.
     static const DeploymentSettings& Current();
     // The geocoding request template: origin + "/maps/api/geocode/json?latlng={lat},{long}&key=" +

@@ -43,7 +43,7 @@ public:
         std::vector<GetZipCode::results> results;
 
         // None when the text is not JSON or has no "results" member.
-        static std::optional<GoogleGeoCodeResponse> FromJson(std::string_view text);
+        [[nodiscard]] static std::optional<GoogleGeoCodeResponse> FromJson(std::string_view text);
     };
 
     static inline engine::Handle<GetZipCode> instance;

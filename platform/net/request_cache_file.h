@@ -21,7 +21,7 @@ struct RequestCacheText {
     };
     // Takes the first request out of the text. Lines before it that cannot be read as a request
     // are dropped (and counted) so that one damaged line cannot block the ones after it.
-    static Taken TakeFirst(std::string_view text);
+    [[nodiscard]] static Taken TakeFirst(std::string_view text);
 };
 
 }  // namespace Tarkel::Net

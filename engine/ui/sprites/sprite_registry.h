@@ -11,7 +11,7 @@ namespace engine {
 // content/ui/sprites.json, read on first use.
 class SpriteRegistry {
 public:
-    struct LoadResult {
+    struct [[nodiscard]] LoadResult {
         bool ok = false;
         int loaded = 0;
         // One line per rejected entry or file problem (also written to the log as warnings).

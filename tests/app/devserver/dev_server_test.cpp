@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "app/groundbreaker-devserver/bounded_json.h"
 #include "app/groundbreaker-devserver/dev_database.h"
 #include "app/groundbreaker-devserver/password_hash.h"
 #include "tests/support/temp_folder.h"
@@ -204,6 +211,170 @@ TEST_F(DevServerTest, EventsAwardEachBadgeOnce) {
     for (const Case& c : bad) EXPECT_EQ(Call("/crewers/event", prefix + c.events)["code"], c.code) << c.events;
     EXPECT_EQ(Call("/crewers/event", R"({"accessToken": "x","game": "g","events":[]})")["code"], 10804);
     EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 0);
+}
+
+// Arrays inside one another, `levels` deep.
+std::string Nested(int levels) {
+    return std::string(static_cast<std::size_t>(levels), '[') + std::string(static_cast<std::size_t>(levels), ']');
+}
+
+// A body nested deeper than the bound is refused whole with status 400 and the server's error form,
+// on every call and however deep it goes (a player's event nested hundreds of thousands deep once
+// brought the server down); the server stays up, and an event just inside the bound is still kept.
+TEST_F(DevServerTest, DeeplyNestedBodiesAreRefused) {
+    const std::string token = Login();
+    Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}));
+    const std::string prefix = R"({"accessToken": ")" + token + R"(","game": ")" + kGame + R"(",)";
+    auto starEvent = [&](int levels) {
+        return prefix + R"("events":[{"event":"starUpdate","data":{"totalNumberOfStars":3,"deep":)" + Nested(levels) +
+               "}}]}";
+    };
+    // The data object sits four levels down: the body, the list, the event and its data.
+    constexpr int kInsideData = kMaxJsonDepth - 4;
+
+    struct Case {
+        const char* path;
+        std::string body;
+    };
+    std::vector<Case> refused = {
+        {"/crewers/event", starEvent(400'000)},
+        {"/crewers/event", starEvent(kInsideData + 1)},
+        {"/crewers/event", "[" + Nested(kMaxJsonDepth) + "]"},
+        {"/crewers/event", std::string(500'000, '[')},  // never closed: still refused as too deep
+    };
+    for (const char* path : kCalls) refused.push_back({path, R"({"email":)" + Nested(200'000) + "}"});
+
+    httplib::Headers headers = {{"x-api-key", kDevelopmentApiKey}};
+    for (const Case& c : refused) {
+        auto result = client_->Post(c.path, headers, c.body, "application/json");
+        ASSERT_TRUE(result) << c.path << " with " << c.body.size() << " bytes";
+        EXPECT_EQ(result->status, 400) << c.path << " with " << c.body.size() << " bytes";
+        const Json reply = Json::parse(result->body, nullptr, false);
+        ASSERT_TRUE(reply.is_object()) << result->body;
+        EXPECT_TRUE(reply["message"].is_string()) << result->body;
+        EXPECT_FALSE(reply.contains("code")) << result->body;
+    }
+    EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 0);
+
+    EXPECT_EQ(Call("/crewers/event", starEvent(kInsideData))["code"], 10800);
+    EXPECT_EQ(db_->CountEvents(kGame, "starUpdate"), 1);
+    EXPECT_EQ(Call("/crewers/getprofile", Body({{"accessToken", token}}))["code"], 10600);
+}
+
+// Many players posting events at once: every event is kept, and a badge earned in several of those
+// requests at the same moment is awarded in exactly one reply.
+TEST_F(DevServerTest, EventsPostedAtOnceAreAllKeptAndABadgeIsAwardedOnce) {
+    const std::string token = Login();
+    Call("/crewers/registergame", Body({{"accessToken", token}, {"game", kGame}}));
+    const std::string body = R"({"accessToken": ")" + token + R"(","game": ")" + kGame +
+                             R"(","events":[{"event":"bronzeBadgeChange","data":{"bronzeBadgeCompleted":true}},)"
+                             R"({"event":"starUpdate","data":{"totalNumberOfStars":6}}]})";
+    constexpr int kPlayers = 16;
+    constexpr int kPosts = 10;
+    std::atomic<int> ok{0};
+    std::atomic<int> badges{0};
+    std::vector<std::thread> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port_);
+            for (int post = 0; post < kPosts; ++post) {
+                auto result =
+                    client.Post("/crewers/event", {{"x-api-key", kDevelopmentApiKey}}, body, "application/json");
+                if (!result || result->status != 200) continue;
+                const Json reply = Json::parse(result->body, nullptr, false);
+                if (reply.value("code", 0) != 10800) continue;
+                ++ok;
+                badges += static_cast<int>(reply["data"].size());
+            }
+        });
+    }
+    for (std::thread& player : players) player.join();
+    EXPECT_EQ(ok.load(), kPlayers * kPosts);
+    EXPECT_EQ(badges.load(), 1);
+    DevDatabase reopened((dir_ / "dev.sqlite").string());
+    EXPECT_EQ(reopened.CountEvents(kGame, "starUpdate"), kPlayers * kPosts);
+    EXPECT_EQ(reopened.CountEvents(kGame, "bronzeBadgeChange"), kPlayers * kPosts);
+}
+
+// A plain HTTP/1.1 connection to the server, for what a client library would hide: how many requests
+// one connection carries, and whether the server says it will close.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Send(const std::string& path) {
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        return connected_ &&
+               ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+    }
+
+    // The next reply's head (status line and headers), its body read past; "" when none came in time.
+    std::string ReadHead(int waitMs) {
+        std::size_t end;
+        while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) {
+            if (!Fill(waitMs)) return {};
+        }
+        std::string head = buffer_.substr(0, end + 4);
+        std::size_t length = 0;
+        const std::size_t at = head.find("Content-Length: ");
+        if (at != std::string::npos) length = std::stoul(head.substr(at + 16));
+        while (buffer_.size() < end + 4 + length) {
+            if (!Fill(waitMs)) return {};
+        }
+        buffer_.erase(0, end + 4 + length);
+        return head;
+    }
+
+private:
+    bool Fill(int waitMs) {
+        pollfd poller{fd_, POLLIN, 0};
+        if (::poll(&poller, 1, waitMs) != 1) return false;
+        char chunk[4096];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0) return false;
+        buffer_.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int fd_;
+    bool connected_ = false;
+    std::string buffer_;
+};
+
+// A kept-alive connection carries as many requests as the game sends on it, and a crowd of open
+// connections is served together: none waits for another to close or go idle.
+TEST_F(DevServerTest, ConnectionsStayOpenAndAreServedTogether) {
+    RawConnection one(port_);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(one.Send("/pictures/bronzeBadge.png")) << i;
+        const std::string head = one.ReadHead(5000);
+        ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << "request " << i << ": " << head;
+        EXPECT_EQ(head.find("Connection: close"), std::string::npos) << "request " << i;
+    }
+
+    // More connections than the machine has cores, each holding its connection open after its answer.
+    constexpr int kConnections = 96;
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < kConnections; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(port_));
+        ASSERT_TRUE(crowd.back()->Send("/pictures/silverBadge.png")) << i;
+    }
+    // Read last to first: the newest connections must not wait for the older ones to go idle (seconds).
+    for (int i = kConnections - 1; i >= 0; --i) {
+        EXPECT_EQ(crowd[static_cast<std::size_t>(i)]->ReadHead(3000).rfind("HTTP/1.1 200", 0), 0u)
+            << "connection " << i;
+    }
 }
 
 TEST_F(DevServerTest, AdsPreferThePlayersPostalCode) {

@@ -4,9 +4,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
+#include "engine/base/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
@@ -295,4 +300,87 @@ TEST_F(GameWindowTest, F1OpensTheDeveloperOverlayOverTheFrame) {
     PushKey(SDLK_F1, true);
     Frames(1);
     EXPECT_FALSE(window.overlayVisible());
+}
+
+// RunWindowed opens a window of its own, so these cases go without the fixture's. The scenes
+// hop on by themselves: Start loads Goal after three frames, Goal loads After when told to.
+class SceneHop : public Component {
+    GB_COMPONENT(SceneHop, Component)
+public:
+    std::string next;
+    int afterFrames = 0;
+    void Update() override {
+        if (++frames == afterFrames) SceneManager::LoadScene(next);
+    }
+
+private:
+    int frames = 0;
+};
+
+TEST(RunWindowed, QuitsAfterASceneWasShownForItsDelay) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct Case {
+        const char* name;
+        const char* quitAfter;
+        int goalFrames;  // frames before Goal loads After; 0: never
+        int frames;      // the run's bound; 0: none
+        double delay;
+        bool screenshot;
+        int exitCode;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // The fixed step makes 1/60 s of real time a frame: Goal is shown from its first frame on.
+        {"shown for its delay", "Goal", 0, 0, 0.5, true, 0, "Reached Goal and showed it for "},
+        {"left before its delay, no picture asked", "Goal", 5, 0, 10.0, false, 0, "Reached Goal"},
+        {"left before its delay, picture asked", "Goal", 5, 0, 10.0, true, 1,
+         "No screenshot written: the game left Goal"},
+        {"the first scene itself", "Start", 0, 0, 0.0, true, 0, "Reached Start and showed it for 0.0"},
+        {"never shown", "Nowhere", 0, 20, 0.0, false, 1, "The game ended after 20 frames without showing Nowhere"},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("gb-run-windowed-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        SceneManager::SetBuildList({"Start", "Goal", "After"});
+        SceneManager::SetSceneBuilder([&c](const std::string& name) {
+            auto* hop = SceneObject::Create(name + "Hop")->AddComponent<SceneHop>();
+            if (name == "Start") {
+                hop->next = "Goal";
+                hop->afterFrames = 3;
+            } else if (name == "Goal") {
+                hop->next = "After";
+                hop->afterFrames = c.goalFrames;
+            }
+            return true;
+        });
+        WindowOptions options;
+        options.fixedStep = true;
+        options.openAudio = false;
+        options.vsync = false;
+        options.frames = c.frames;
+        options.quitAfterScene = c.quitAfter;
+        options.quitDelay = c.delay;
+        const auto png = dir / "last.png";
+        std::filesystem::remove(png);
+        if (c.screenshot) options.screenshotPath = png.string();
+
+        LogCapture log;
+        const int code = RunWindowed(options);
+        const auto logged = [&log](std::string_view start) {
+            for (const LogLine& line : log.Lines())
+                if (line.text.starts_with(start)) return true;
+            return false;
+        };
+        if (logged("Cannot open the window") || logged("Cannot create an OpenGL 3.3 context")) {
+            GTEST_SKIP() << "no OpenGL 3.3 window (SDL offscreen driver unavailable)";
+        }
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_TRUE(logged(c.logged)) << "no line starting " << c.logged;
+        EXPECT_EQ(std::filesystem::exists(png), c.screenshot && c.exitCode == 0);
+    }
+    Runtime::Reset();
+    std::filesystem::remove_all(dir);
 }

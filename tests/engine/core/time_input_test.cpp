@@ -113,3 +113,15 @@ TEST_F(TimeInputTest, RandomIsSeedableWithInclusiveAndExclusiveRanges) {
         EXPECT_TRUE(f >= -1.0f && f <= 1.0f);
     }
 }
+
+TEST_F(TimeInputTest, ADrawnSeedIsReturnedSoTheRunCanBeRepeated) {
+    EXPECT_EQ(Random::SeedOrDraw(7), 7u);
+    const uint64_t afterSeven = Random::NextU64();
+    Random::Seed(7);
+    EXPECT_EQ(Random::NextU64(), afterSeven) << "a given seed is used as it is";
+
+    const uint64_t drawn = Random::SeedOrDraw(std::nullopt);
+    const uint64_t afterDrawn = Random::NextU64();
+    Random::Seed(drawn);
+    EXPECT_EQ(Random::NextU64(), afterDrawn) << "the returned seed is the one the source was seeded with";
+}

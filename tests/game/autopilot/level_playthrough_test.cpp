@@ -1,4 +1,4 @@
-// The real training-yard levels played from their first frame to the result screen, the way
+// The real levels of the training yard and the park played from their first frame to the result screen, the way
 // `groundbreaker --headless --autopilot --scene NAME` plays them: the autopilot is put into each
 // level as it loads and plays through the on-screen joysticks; the level's own checks score it.
 #include <gtest/gtest.h>
@@ -171,9 +171,16 @@ TEST_P(LevelPlaythroughTest, TheAutopilotFinishesTheJobRightAndTheResultIsSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(TrainingYard, LevelPlaythroughTest,
-                         ::testing::Values(Job{"Dirt1", "Dirt1Result", "Dirt2", 900.0f},
+                         ::testing::Values(Job{"Tutorial1", "Tutorial1Result", "", 300.0f},
+                                           // The Realistic scheme: the lesson stores it, the autopilot plays it.
+                                           Job{"Tutorial2", "Tutorial2Result", "", 300.0f},
+                                           Job{"Dirt1", "Dirt1Result", "Dirt2", 900.0f},
                                            Job{"Dirt2", "Dirt2Result", "Park1", 900.0f},
                                            Job{"DirtBonus", "DirtBonusResult", "", 900.0f}),
+                         [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
+
+INSTANTIATE_TEST_SUITE_P(Park, LevelPlaythroughTest, ::testing::Values(Job{"Park2", "Park2Result", "Park3", 600.0f},
+                                                                     Job{"Park3", "Park3Result", "City1", 600.0f}),
                          [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
 
 }  // namespace

@@ -156,15 +156,15 @@ protected:
     std::vector<Click> clicks;
 };
 
-TEST_F(MenuPilotTest, AFreshGameGoesFromTheMainMenuIntoTheFirstJob) {
+TEST_F(MenuPilotTest, AFreshGameGoesFromTheMainMenuIntoTheFirstLesson) {
     LogCapture log;
     ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList().front()));
-    ASSERT_TRUE(RunUntilScene("Dirt1", 30.0f)) << "stuck on " << SceneManager::GetActiveScene().name;
+    ASSERT_TRUE(RunUntilScene("Tutorial1", 30.0f)) << "stuck on " << SceneManager::GetActiveScene().name;
 
-    EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "TaskSelect", "Dirt1Intro", "Dirt1"}));
-    EXPECT_EQ(Tapped(),
-              (std::vector<std::string>{"MainMenu: Canvas/Menu/PlayButton/Face",
-                                        "TaskSelect: Canvas/Site1/Dirt1/Button", "Dirt1Intro: Canvas/ScreenButton"}));
+    // A new player is offered the first lesson and takes it.
+    EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "Tutorial1"}));
+    EXPECT_EQ(Tapped(), (std::vector<std::string>{"MainMenu: Canvas/Menu/PlayButton/Face",
+                                                  "MainMenu: Canvas/FirstRunPanel/Card/TeachButton"}));
     ExpectEveryClickByAFingerOnAShownButton();
     for (const LogLine& line : log.Lines())
         if (line.text.starts_with("Menu pilot:")) {
@@ -180,25 +180,32 @@ TEST_F(MenuPilotTest, TheJobScreenPicksTheFirstUnlockedJobStillShortOfItsStars) 
         std::vector<std::string> taps;
         const char* intro;
     };
+    const game::LevelData lesson1{.levelName = "Tutorial1", .numberOfStars = 1, .playedOnce = true};
+    const game::LevelData lesson2{.levelName = "Tutorial2", .numberOfStars = 1, .playedOnce = true};
     const std::vector<Case> cases{
+        {"the first lesson done: the second, which earns its one star",
+         {lesson1},
+         1,
+         {"Canvas/Site1/Tutorial2/Button"},
+         "Tutorial2"},
         {"Dirt1 done, seen from downtown: two arrows left, then Dirt2",
-         {{.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true}, {.levelName = "Dirt2"}},
+         {lesson1, lesson2, {.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true}, {.levelName = "Dirt2"}},
          3,
          {"Canvas/LeftArrow/Face", "Canvas/LeftArrow/Face", "Canvas/Site1/Dirt2/Button"},
          "Dirt2Intro"},
         {"both yard jobs fully starred: collect the pay, then the bonus (unlocked now) with its full intro",
-         {{.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
+         {lesson1, lesson2, {.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
           {.levelName = "Dirt2", .numberOfStars = 3, .playedOnce = true}},
          1,
          {"Canvas/GetPaid/Collect/Face", "Canvas/Site1/DirtBonus/Button"},
          "DirtBonusIntroYes"},
-        {"every job in the build fully starred: Dirt1 again",
-         {{.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
+        {"every job in the build fully starred: the first lesson again",
+         {lesson1, lesson2, {.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
           {.levelName = "Dirt2", .numberOfStars = 3, .playedOnce = true},
           {.levelName = "DirtBonus", .numberOfStars = 1, .playedOnce = true}},
          1,
-         {"Canvas/GetPaid/Collect/Face", "Canvas/Site1/Dirt1/Button"},
-         "Dirt1Intro"},
+         {"Canvas/GetPaid/Collect/Face", "Canvas/Site1/Tutorial1/Button"},
+         "Tutorial1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/rock_controller.h"
@@ -223,6 +224,23 @@ TEST_F(RockTest, ALandedRockSettlesIntoAGrabbableTriggerAndCountsAsMoved) {
     const Vector3 rest = rock->transform().position();
     engine::Runtime::Simulate(1.0f);
     EXPECT_EQ(rock->transform().position(), rest);
+}
+
+TEST_F(RockTest, ARockThatBouncesCountsOneLanding) {
+    // A rock dropped into a planter may touch a wall and then the soil, or bounce on the lawn:
+    // each touch reports a collision, but it is still one rock moved.
+    auto* checker = engine::SceneObject::Create("Checker")->AddComponent<game::RockStatusChecker>();
+    engine::SceneObject* wall = MakeGround("Wall", {0, -0.5f, 3}, {1, 1, 1}, "DirtColliderPhysics");
+    engine::SceneObject* ground = MakeGround("Ground", {0, -0.5f, 0}, {10, 1, 10}, "DirtColliderPhysics");
+    engine::SceneObject* rock = MakeRock({0, 5, 0});
+    auto* controller = rock->GetComponent<game::RockController>();
+    for (engine::SceneObject* touched : {wall, ground, ground}) {
+        engine::Collision collision;
+        collision.sceneObject = touched;
+        controller->OnCollisionEnter(collision);
+    }
+    EXPECT_TRUE(controller->Landed());
+    EXPECT_EQ(checker->RocksMovedFromOriginalLocation(), 1);
 }
 
 TEST_F(RockTest, LandingOnTheDropCheckColliderSettlesWithoutCounting) {

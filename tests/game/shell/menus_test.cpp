@@ -115,6 +115,8 @@ protected:
             if (record.levelName == key) return &record;
         return nullptr;
     }
+    // The record points into levels, so levels must outlive it.
+    static const game::LevelData* Record(game::Levels&&, const std::string&) = delete;
 
     static game::TaskSelect* LevelButton(const std::string& key) {
         for (auto* button : FindObjectsOfType<game::TaskSelect>())
@@ -147,9 +149,30 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The job-selection screen
 
+TEST_F(MenusTest, ANewPlayerIsOfferedTheFirstLessonAndMaySkipIt) {
+    // No saved progress: the play button offers the first lesson instead of the job screen.
+    Open("MainMenu");
+    Click(ButtonAt("Canvas/Menu/PlayButton/Face"));
+    EXPECT_EQ(ActiveScene(), "MainMenu");
+    ASSERT_TRUE(SceneObject::Find("Canvas/FirstRunPanel")) << "the offer is up";
+    Click(ButtonAt("Canvas/FirstRunPanel/Card/TeachButton"));
+    EXPECT_EQ(ActiveScene(), "Tutorial1");
+
+    // A player who has finished a level is not new: play goes straight to the job screen.
+    Restart();
+    Open("MainMenu");
+    ASSERT_TRUE(game::DataController::instance());
+    game::DataController::instance()->UpdateCurrentLevelData(
+        {.isLocked = false, .levelName = "Tutorial1", .numberOfStars = 1, .playedOnce = true});
+    Click(ButtonAt("Canvas/Menu/PlayButton/Face"));
+    EXPECT_EQ(ActiveScene(), "TaskSelect");
+}
+
 TEST_F(MenusTest, ADefaultPlayerCanChooseDirt1ButNotDirt2) {
     Open("MainMenu");
     Click(ButtonAt("Canvas/Menu/PlayButton/Face"));
+    // A first start offers the lesson; skipping it opens the job screen.
+    Click(ButtonAt("Canvas/FirstRunPanel/Card/SkipButton"));
     ASSERT_EQ(ActiveScene(), "TaskSelect");
     Runtime::Step(Frame);
 
@@ -272,7 +295,8 @@ TEST_P(BonusButtonTest, UnlocksOnceItsJobsArePlayedAndPicksItsIntroByReputation)
     EXPECT_EQ(Shown(bonus->repNumber.Get()), c.unlocked);
     EXPECT_EQ(Shown(bonus->star.Get()), c.unlocked);
     EXPECT_FLOAT_EQ(bonus->GetComponent<Image>()->color.a, c.unlocked ? 1.0f : 0.5f);
-    const game::LevelData* stored = Record(ReadProgress(), "DirtBonus");
+    const game::Levels progress = ReadProgress();
+    const game::LevelData* stored = Record(progress, "DirtBonus");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->isLocked, !c.unlocked) << "an unlock is written to the file at once";
     EXPECT_EQ(game::DataController::instance()->GetLevel("DirtBonus")->isLocked, !c.unlocked);
@@ -474,6 +498,12 @@ TEST_F(MenusTest, ComingSoonLeadsBackToTheTrainingYard) {
     PlayerPrefs::SetInt("Job", 3);
     Open("ComingSoon");
     Runtime::Simulate(2.2f);
+    // The screen is reached from any site's unbuilt jobs, the training yard's too, so its
+    // speech sends the player to no particular site.
+    const std::string speech = SceneObject::Find("Canvas/SpeechPanel/Body")->GetComponent<Text>()->text;
+    EXPECT_NE(speech.find("job screen"), std::string::npos) << speech;
+    for (const char* site : {"training yard", "park", "city", "downtown"})
+        EXPECT_EQ(speech.find(site), std::string::npos) << speech;
     Click(ButtonAt("Canvas/ScreenButton"));
     EXPECT_EQ(ActiveScene(), "TaskSelect");
     PlayerPrefs::Reload();
@@ -486,9 +516,11 @@ TEST_F(MenusTest, ComingSoonLeadsBackToTheTrainingYard) {
 TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     const auto list = Content::ReadBuildList();
     ASSERT_TRUE(list);
-    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Dirt1Intro", "Dirt1", "Dirt1Result",
+    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Balloons", "Tutorial1", "Tutorial1Result",
+                                               "Tutorial2", "Tutorial2Result", "Dirt1Intro", "Dirt1", "Dirt1Result",
                                                "Dirt2Intro", "Dirt2", "Dirt2Result", "DirtBonusIntroYes",
-                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult"}));
+                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult", "Park2Intro", "Park2",
+                                               "Park2Result", "Park3Intro", "Park3", "Park3Result"}));
 
     const auto text = TextFile::Read(Content::Root() / "build_list.json");
     ASSERT_TRUE(text);
@@ -499,15 +531,17 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
         if (!level.at("inBuild")) continue;
         for (const auto& intro : level.at("introScenes")) expected.push_back(intro);
         expected.push_back(level.at("scene"));
-        expected.push_back(level.at("resultScene"));
+        // The arcade's result is its own score panel: no result scene follows it.
+        if (!level.at("resultScene").get<std::string>().empty()) expected.push_back(level.at("resultScene"));
     }
     EXPECT_EQ(keys,
               (std::vector<std::string>{"Balloons", "Tutorial1", "Tutorial2", "Dirt1", "Dirt2", "DirtBonus", "Park1",
                                         "Park2", "Park3", "ParkBonus", "City1", "City2", "City3", "CityBonus"}));
     EXPECT_EQ(*list, expected);
 
-    // Every button of the job screen names a level of the table and leads to one of its intros,
-    // or to the coming-soon intro while the level is not in the build.
+    // Every button of the job screen names a level of the table and leads to one of its intros
+    // (or to the level itself when it has none), or to the coming-soon intro while the level is
+    // not in the build.
     Open("TaskSelect");
     auto row = [&](const std::string& key) -> const nlohmann::json* {
         for (const auto& level : file.at("levels"))
@@ -516,6 +550,8 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     };
     auto leadsTo = [&](const nlohmann::json& level, const std::string& scene) {
         if (!level.at("inBuild")) return scene == "ComingSoon";
+        // A level without an intro (the lessons) is entered directly.
+        if (level.at("introScenes").empty()) return scene == level.at("scene");
         for (const auto& intro : level.at("introScenes"))
             if (intro == scene) return true;
         return false;

@@ -35,7 +35,7 @@ protected:
         HeadlessTest::SetUp();
         setenv("GB_CONTENT_DIR", content.path.c_str(), 1);
         setenv("LANGUAGE", "en_US", 1);
-        engine::TextFile::Write(content / "localization/TJYLocalizationFile.json", kTexts);
+        ASSERT_TRUE(engine::TextFile::Write(content / "localization/TJYLocalizationFile.json", kTexts));
         CurrentCrewer::emailAddr.reset();
     }
     void TearDown() override {

@@ -155,6 +155,25 @@ TEST_F(WebCommsTest, ASignInReplyWithoutTokensLeavesThePlayerSignedOut) {
     EXPECT_FALSE(WebComms::LoggedIn());
 }
 
+TEST_F(WebCommsTest, ADeeplyNestedOrHugeReplyIsRefusedLikeAnyBadReply) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& reply : {R"({"code":10500,"data":{"accessToken":)" + deep + "}}",
+                                     R"({"code":10500,"data":{"accessToken":"t","extra":)" + deep + "}}",
+                                     std::string(R"({"code":1e400,"data":{"accessToken":"t"}})")}) {
+        SCOPED_TRACE(reply.substr(0, 50));
+        engine::HttpClient::Main().Reset();
+        backend.Set("/crewers/login", 200, reply);
+        const std::size_t before = backend.Seen().size();
+        WebComms::BasicLogin("ana@example.com", "hunter2");
+        ASSERT_TRUE(Settle(before + 1));
+        EXPECT_FALSE(WebComms::accessToken.has_value());
+        EXPECT_FALSE(WebComms::LoggedIn());
+    }
+    EXPECT_TRUE(ParseJson(deep).is_discarded());
+    EXPECT_TRUE(ParseJson(std::string(100000, '{')).is_discarded());
+    EXPECT_TRUE(ParseJson("[1e400]").is_discarded());
+}
+
 TEST_F(WebCommsTest, TheProfileChainsRegistrationAndTheBadgeReport) {
     SignIn();
     backend.Set("/crewers/getprofile", 200,

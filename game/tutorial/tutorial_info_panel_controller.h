@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/routine/routine.h"
+#include "engine/ui/tween/tween_alpha.h"
+#include "engine/ui/tween/tween_position.h"
+#include "engine/ui/widgets/text.h"
+
+namespace game {
+
+// One instruction panel of the tutorial: a background that fades in, an arrow that slides
+// toward the joystick it explains, and the instruction text, shown last.
+class TutorialInfoPanelController : public engine::Component {
+    GB_COMPONENT(TutorialInfoPanelController, engine::Component)
+public:
+    // Alpha tween on the panel's image.
+    engine::Handle<engine::TweenAlpha> background;
+    // Position tween of the pointing arrow.
+    engine::Handle<engine::TweenPosition> arrow;
+    // The instruction; its text is set on the scene.
+    engine::Handle<engine::Text> instruction;
+    GB_FIELDS(background, arrow, instruction)
+    GB_METHODS(ShowPanel, HidePanel)
+
+    // True once the show routine has finished, false again once the hide routine has.
+    bool IsShowing() const { return isShowing; }
+
+    void Start() override;
+    void ShowPanel();
+    // Hides only a panel that has finished showing.
+    void HidePanel();
+
+private:
+    engine::Routine ShowPanelRoutine();
+    engine::Routine HidePanelRoutine();
+
+    bool isShowing = false;
+};
+
+}  // namespace game
