@@ -111,13 +111,18 @@ TEST_F(LevelLayoutTest, TheHiddenPausePanelStaysOffEveryScreenShapeAndCoversItWh
 }
 
 TEST_F(LevelLayoutTest, TheHudsPartsSitOnScreenApartFromEachOtherOnEveryShape) {
-    const char* parts[] = {"LevelHud/PauseButtonReal", "LevelHud/TimerPill", "LevelHud/DamagePill", "LevelHud/JobCard",
-                           "Hud/CameraButton"};
+    const char* parts[] = {"LevelHud/PauseButtonReal", "LevelHud/TimerPill",       "LevelHud/DamagePill",
+                           "LevelHud/JobCard",         "Hud/CameraButton",          "Hud/Controls/LeftJoyStickParent",
+                           "Hud/Controls/RightJoyStickParent", "Guide/Velka", "Guide/InstructionBubble"};
     for (const char* level : Levels) {
         for (const Shape shape : Shapes) {
             Open(level, shape);
             const std::string where = std::string(level) + " at " + std::to_string(shape.width) + "x" +
                                       std::to_string(shape.height);
+            // The guide's bubble, once it has slid down beside her, fits the screen too.
+            Simulate(1.5f);
+            ASSERT_TRUE(SceneObject::Find("Guide/InstructionBubble")) << where;
+            EXPECT_TRUE(RectOf("Guide/InstructionBubble").Inside(ScreenArea())) << where << ": the guide's bubble";
             for (size_t i = 0; i < std::size(parts); ++i) {
                 ASSERT_TRUE(SceneObject::FindIncludingInactive(parts[i])) << where << ": " << parts[i];
                 EXPECT_TRUE(RectOf(parts[i]).Inside(ScreenArea())) << where << ": " << parts[i];
