@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
 #include "engine/time/time.h"
 #include "engine/ui/core/rect_transform.h"
@@ -58,6 +59,16 @@ void PausePanelController::Park(bool move) {
     if (!move) return;
     const engine::Vector2 parked{tween->from.x, height};
     if (rect->anchoredPosition() != parked) rect->SetAnchoredPosition(parked);
+}
+
+void PausePanelController::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) &&
+        !engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
+        return;
+    if (shown)
+        Continue();
+    else
+        Pause();
 }
 
 void PausePanelController::LateUpdate() {

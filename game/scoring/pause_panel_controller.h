@@ -34,6 +34,8 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    // Esc and the gamepad's Start pause the level, and continue it again.
+    void Update() override;
 
     void Pause();
     void Continue();

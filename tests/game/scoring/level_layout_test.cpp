@@ -21,6 +21,8 @@
 #include "engine/render/mesh_filter.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "engine/render/font.h"
+#include "engine/io/player_prefs.h"
+#include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text.h"
 #include "game/scoring/feedback_controller.h"
 #include "engine/time/time.h"
@@ -113,7 +115,8 @@ TEST_F(LevelLayoutTest, TheHiddenPausePanelStaysOffEveryScreenShapeAndCoversItWh
 TEST_F(LevelLayoutTest, TheHudsPartsSitOnScreenApartFromEachOtherOnEveryShape) {
     const char* parts[] = {"LevelHud/PauseButtonReal", "LevelHud/TimerPill",       "LevelHud/DamagePill",
                            "LevelHud/JobCard",         "Hud/CameraButton",          "Hud/Controls/LeftJoyStickParent",
-                           "Hud/Controls/RightJoyStickParent", "Guide/Velka", "Guide/InstructionBubble"};
+                           "Hud/Controls/RightJoyStickParent", "Guide/Velka", "Guide/InstructionBubble", "Hud/HelpButton",
+                           "Hud/Controls/LeftJoyStickParent/AxisLabel", "Hud/Controls/RightJoyStickParent/AxisLabel"};
     for (const char* level : Levels) {
         for (const Shape shape : Shapes) {
             Open(level, shape);
@@ -220,6 +223,42 @@ TEST_F(LevelLayoutTest, TheWaterMainIsMarkedOnTheGroundAlongItsPathAndTheBucketW
     ASSERT_TRUE(warning) << "the dirt bucket carries the warning";
     EXPECT_EQ(warning->Level(), game::UtilityWarningLevel::Clear) << "the bucket starts well above the main";
     EXPECT_LT(warning->NearestDistance(), 10.0f) << "and watches it";
+}
+
+TEST_F(LevelLayoutTest, TheJoysticksNameTheirMotionsAndTheHelpFollowsTheScheme) {
+    struct Case {
+        int controls, saeIso;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {{0, 0, "\u2195 STICK + BUCKET   \u2194 SWING", "\u2195 BOOM"},
+                          {1, 0, "\u2195 STICK   \u2194 SWING", "\u2195 BOOM   \u2194 BUCKET"},
+                          {1, 1, "\u2195 BOOM   \u2194 SWING", "\u2195 STICK   \u2194 BUCKET"}};
+    for (const Case& c : cases) {
+        PlayerPrefs::SetInt("Controls", c.controls);
+        PlayerPrefs::SetInt("ControlsSAEISO", c.saeIso);
+        Open("Dirt1", {1280, 720});
+        EXPECT_EQ(SceneObject::Find("Hud/Controls/LeftJoyStickParent/AxisLabel/Text")->GetComponent<Text>()->text, c.left);
+        EXPECT_EQ(SceneObject::Find("Hud/Controls/RightJoyStickParent/AxisLabel/Text")->GetComponent<Text>()->text, c.right);
+
+        SceneObject* help = SceneObject::FindIncludingInactive("Hud/HelpPanel");
+        ASSERT_TRUE(help);
+        EXPECT_FALSE(help->activeSelf());
+        Input::QueueKey(KeyCode::F1, true);
+        Step();
+        Input::QueueKey(KeyCode::F1, false);
+        Step();
+        EXPECT_TRUE(help->activeSelf()) << "F1 opens the help";
+        const std::string keys = SceneObject::Find("Hud/HelpPanel/Card/Keyboard")->GetComponent<Text>()->text;
+        EXPECT_NE(keys.find("F / H   SWING"), std::string::npos) << keys;
+        EXPECT_EQ(keys.find("\u2190 / \u2192   BUCKET") != std::string::npos, c.controls == 1)
+            << "the right arrows curl the bucket in the Realistic scheme only: " << keys;
+        EXPECT_TRUE(RectOf("Hud/HelpPanel/Card").Inside(ScreenArea()));
+        SceneObject::Find("Hud/HelpPanel")->GetComponent<Button>()->Press();
+        EXPECT_FALSE(help->activeSelf()) << "a tap closes it";
+        SceneObject::Find("Hud/HelpButton")->GetComponent<Button>()->Press();
+        EXPECT_TRUE(help->activeSelf()) << "the ? button opens it";
+    }
 }
 
 TEST_F(LevelLayoutTest, AWindowMadeTallerWhileHiddenKeepsThePanelOff) {
