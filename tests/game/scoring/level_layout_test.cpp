@@ -32,7 +32,9 @@
 #include "game/scoring/pause_panel_controller.h"
 #include "game/scoring/score_manager.h"
 #include "game/scoring/simple_feedback_controller.h"
+#include "game/shell/bonus_level_ui.h"
 #include "game/shell/level_data.h"
+#include "game/shell/task_select.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
 
@@ -258,6 +260,28 @@ TEST_F(LevelLayoutTest, TheJoysticksNameTheirMotionsAndTheHelpFollowsTheScheme) 
         EXPECT_FALSE(help->activeSelf()) << "a tap closes it";
         SceneObject::Find("Hud/HelpButton")->GetComponent<Button>()->Press();
         EXPECT_TRUE(help->activeSelf()) << "the ? button opens it";
+    }
+}
+
+TEST_F(LevelLayoutTest, LockedJobCardsSayWhatOpensThemAndOpenOnesDoNot) {
+    Open("TaskSelect", {1280, 720});
+    int locked = 0;
+    for (game::TaskSelect* card : FindObjectsOfType<game::TaskSelect>()) {
+        ASSERT_TRUE(card->lockHint) << card->levelIdentifier;
+        const bool isLocked = !card->record() || card->record()->isLocked;
+        EXPECT_EQ(card->lockHint->sceneObject().activeSelf(), isLocked) << card->levelIdentifier;
+        if (!isLocked) continue;
+        ++locked;
+        EXPECT_FALSE(card->lockHint->text.empty()) << card->levelIdentifier;
+        if (card->levelIdentifier == "Dirt2") {
+            EXPECT_EQ(card->lockHint->text, "Finish job 1");
+        }
+    }
+    EXPECT_GT(locked, 0) << "a first start has locked jobs";
+    for (game::BonusLevelUI* card : FindObjectsOfType<game::BonusLevelUI>()) {
+        ASSERT_TRUE(card->lockHint) << card->levelIdentifier;
+        EXPECT_TRUE(card->lockHint->sceneObject().activeSelf()) << card->levelIdentifier;
+        EXPECT_EQ(card->lockHint->text, card->UnlockHintText());
     }
 }
 
