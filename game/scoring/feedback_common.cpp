@@ -49,6 +49,12 @@ void PlayFeedbackVoice(bool isGood) {
         audio->PlayRandomAudio({"FeedbackBad1", "FeedbackBad2", "FeedbackBad3"});
 }
 
+void PlayResultJingle(bool isGood) {
+    AudioManager* audio = AudioManager::instance();
+    const char* name = isGood ? "Result Good" : "Result Bad";
+    if (audio && audio->Find(name)) audio->Play(name);
+}
+
 void PlayButtonPress() {
     if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
 }

@@ -29,6 +29,8 @@ std::string FormatResultTime(int minutes, int seconds);
 void PlayFeedbackVoice(bool isGood);
 // "Button Press" through the scene's audio manager, if it has one.
 void PlayButtonPress();
+// The result screen's jingle, "Result Good" or "Result Bad", where the scene's sound table has it.
+void PlayResultJingle(bool isGood);
 
 // Shows or hides an element of a screen: its graphic and the decoration drawn inside it (the
 // graphics of its children). Elements revealed one after another are siblings, not children.

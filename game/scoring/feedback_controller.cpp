@@ -24,6 +24,8 @@ void FeedbackController::Start() {
     DisplayButtons(false);
 
     const bool isGood = LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar;
+    // A finished job earns the bright jingle whatever its stars; a failed one the sad one.
+    PlayResultJingle(!LevelDoneData::isFail);
     PlayFeedbackAudio(isGood);
     if (auto* inspector = engine::FindObjectOfType<FemaleInspectorFeedback>()) {
         if (!inspector->feedback) inspector->feedback = this;

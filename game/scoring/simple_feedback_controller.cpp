@@ -30,6 +30,7 @@ void SimpleFeedbackController::Start() {
         return;
     }
     const bool isGood = LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar;
+    PlayResultJingle(isGood);
     PlayFeedbackAudio(isGood);
     if (auto* inspector = engine::FindObjectOfType<BonusInspectorFeedback>()) {
         if (!inspector->feedback) inspector->feedback = this;

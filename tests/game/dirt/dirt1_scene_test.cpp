@@ -7,7 +7,9 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
+#include "game/excavator/machine_engine_sound.h"
 #include "game/excavator/orbit_camera.h"
+#include "game/shell/audio_manager.h"
 #include "game/scoring/score_manager.h"
 #include "game/dirt/dirt_grid_renderer.h"
 #include "game/dirt/truck_load_display.h"
@@ -170,6 +172,24 @@ TEST_F(Dirt1SceneTest, AHitShakesTheViewBrieflyAndPopsUpWhereItHappened) {
     engine::Runtime::Simulate(1.0f);
     EXPECT_EQ(orbit->ShakeLeft(), 0.0f);
     EXPECT_LT((orbit->transform().localPosition() - still).magnitude(), 0.01f) << "and settles where it was";
+}
+
+TEST_F(Dirt1SceneTest, TheEngineRevsWithTheLeversAndLaboursWithAFullBucket) {
+    auto* engineSound = engine::FindObjectOfType<game::MachineEngineSound>();
+    ASSERT_TRUE(engineSound);
+    game::Sound* running = game::AudioManager::instance()->Find("Excavator_Operating");
+    ASSERT_TRUE(running && running->source);
+    engine::Runtime::Simulate(1.0f);
+    const float idlePitch = running->source->pitch;
+    const float idleVolume = running->source->volume;
+    EXPECT_NEAR(idlePitch, running->pitch, 0.01f) << "at rest the sound is as the scene set it";
+    site.DigScoop();
+    EXPECT_GT(engineSound->Load(), 0.3f) << "the bucket came up loaded";
+    // Swinging with the levers pushed: higher and louder than at rest.
+    site.HoldUntil(1, site.left, {0.9f, 0}, 40, [] { return false; });
+    EXPECT_GT(engineSound->Effort(), 0.5f);
+    EXPECT_GT(running->source->pitch, idlePitch + 0.1f);
+    EXPECT_GT(running->source->volume, idleVolume + 0.1f);
 }
 
 TEST(DirtContentTest, EveryDirtPrefabBuilds) {
