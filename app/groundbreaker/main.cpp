@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
     engine::WindowOptions window;
     cli.add_option("--screenshot", window.screenshotPath, "Write a PNG of the last frame (see --frames) and exit");
     cli.add_flag("--dev", window.developerMode, "Developer mode: F1 opens the overlay");
+    cli.add_option("--antialias", window.antialiasSamples,
+                   "Samples per pixel for smooth edges (default 1: none; 4 suits a graphics card)");
     auto* widthOption = cli.add_option("--width", window.width, "Window width (default 1280, or less to fit the screen)");
     auto* heightOption =
         cli.add_option("--height", window.height, "Window height (default 720, or less to fit the screen)");

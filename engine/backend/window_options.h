@@ -36,6 +36,9 @@ struct WindowOptions {
     // A screen smaller than width x height gets a window of the same shape that fits it
     // (FitWindowToScreen); off, the window has exactly the size asked for.
     bool fitToScreen = false;
+    // Samples per pixel of the window's multisampled edges; 1 or less: none. Off by default:
+    // on the software renderer four samples nearly double a frame's cost (render_bench).
+    int antialiasSamples = 1;
 };
 
 struct WindowSize {
