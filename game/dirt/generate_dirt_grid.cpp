@@ -224,6 +224,8 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
 
     float effectSeconds = 0.0f;
     if (engine::ParticleSystem* particles = dirtParticles.Get()) {
+        // The cloud rises where the dirt fell: in the truck's bed, on the heap or in the trench.
+        if (hitCollider) particles->transform().SetPosition(e.Hit.point + engine::Vector3(0, 0.1f, 0));
         particles->Play();
         effectSeconds = particles->main.duration;
     }

@@ -89,6 +89,8 @@ TEST_F(Dirt1SceneTest, AJoystickPlayerDigsSwingsAndLoadsTheTruck) {
     EXPECT_EQ(load->loadsInBed, scooped);
     engine::SceneObject* mound = engine::SceneObject::Find("DumpTruck/LoadMound");
     EXPECT_TRUE(mound->activeSelf()) << "the bed shows its load";
+    const engine::Vector3 dust = engine::SceneObject::Find("DirtDust")->transform().position();
+    EXPECT_LT((dust - grid.pileList.back()).magnitude(), 1.0f) << "the drop's cloud rises where the dirt fell";
 
     // A second load on top of the first.
     site.SwingToTrench();
