@@ -20,6 +20,7 @@
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
 #include "game/shell/dev_mode.h"
+#include "platform/net/aws_wrapper.h"
 #include "game/shell/level_data.h"
 
 namespace {
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
     }
 
     if (validateContent) return game::RunContentValidation();
+    // Progress reports made while the platform cannot be reached wait in the request cache and
+    // are sent once it can.
+    Tarkel::Net::AWSWrapper::isCache = true;
     if (autopilot) {
         game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
         game::ArcadePilot::Install();

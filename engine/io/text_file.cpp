@@ -82,7 +82,13 @@ std::optional<std::string> TextFile::Read(const std::filesystem::path& file) {
     return std::move(text).str();
 }
 
-bool TextFile::Write(const std::filesystem::path& file, std::string_view text) {
+bool TextFile::Write(const std::filesystem::path& file, std::string_view text) { return Replace(file, text, false); }
+
+bool TextFile::WritePrivate(const std::filesystem::path& file, std::string_view text) {
+    return Replace(file, text, true);
+}
+
+bool TextFile::Replace(const std::filesystem::path& file, std::string_view text, bool ownerOnly) {
     if (file.filename().empty()) {
         Log::Warning("Cannot write a file without a name: " + file.string());
         return false;
@@ -98,7 +104,9 @@ bool TextFile::Write(const std::filesystem::path& file, std::string_view text) {
     }
     // Keep the permissions of the file being replaced; new files get the user's umask.
     struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0) {
+    if (ownerOnly) {
+        ::fchmod(fd, 0600);
+    } else if (::stat(file.c_str(), &existing) == 0) {
         ::fchmod(fd, existing.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

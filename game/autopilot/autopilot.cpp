@@ -12,6 +12,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
+#include "game/autopilot/basketball_pilot.h"
+#include "game/autopilot/golf_pilot.h"
 #include "game/autopilot/pilot_installer.h"
 #include "game/autopilot/rock_pilot.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
@@ -74,6 +76,9 @@ engine::Vector3 ZoneTarget(const GenerateDirtGrid& grid, engine::Vector3 machine
 }  // namespace
 
 void Autopilot::InstallForLevels(int seed) {
+    // The mini-game pilots first: a scene they play gets no rock pilot.
+    BasketballPilot::InstallForLevels();
+    GolfPilot::InstallForLevels();
     RockPilot::InstallForLevels();
     static PilotInstaller installer([seed] {
         if (!ExcavatorAnimatorController::instance() || !GenerateDirtGrid::instance()) return;

@@ -22,6 +22,8 @@
 #include "engine/ui/widgets/text.h"
 #include "game/shell/dev_mode.h"
 #include "game/shell/scene_changer.h"
+#include "platform/net/current_crewer.h"
+#include "platform/net/web_comms.h"
 
 namespace game {
 namespace {
@@ -92,7 +94,9 @@ std::filesystem::path DataController::PathOf(const std::string& fileName) {
     return engine::DataFolder::Path() / "data.json";
 }
 
-std::filesystem::path DataController::GameDataPath() const { return PathOf(gameDataFileName); }
+std::filesystem::path DataController::GameDataPath() const { return PathOf(ActiveFileName()); }
+
+std::string DataController::ActiveFileName() const { return playerFilePrefix + gameDataFileName; }
 
 std::filesystem::path DataController::MoveAside(const std::filesystem::path& path) {
     for (int n = 1; n < 1000; ++n) {
@@ -223,28 +227,39 @@ void DataController::InitializeJSON() {
     for (const auto& level : kDefaultLevels)
         UpdateCurrentLevelData(
             LevelData{.isLocked = level.locked, .levelName = level.key, .numberOfStars = 0, .playedOnce = false});
-    if (SaveGameData()) LoadGameData(gameDataFileName);
+    if (SaveGameData()) LoadGameData(ActiveFileName());
 }
 
 void DataController::InitialLoad() {
     engine::TextFile::RemoveStaleTemporaries(GameDataPath());
     if (engine::TextFile::Exists(GameDataPath()))
-        LoadGameData(gameDataFileName);
+        LoadGameData(ActiveFileName());
     else
         InitializeJSON();
 }
 
+// A signed-in player keeps progress in a file of their own, the player id followed by the file
+// name: the account service hands the device's anonymous progress over to that name on the
+// player's first sign-in, and a later player on the same device starts from their own file.
 void DataController::HandleLoginEvent() {
+    const std::string crid = Tarkel::Jobyard::CurrentCrewer::crid.value_or("");
+    if (Tarkel::Net::WebComms::LoggedIn() && engine::DataFolder::File(crid + gameDataFileName)) {
+        playerFilePrefix = crid;
+    } else {
+        engine::Log::Warning("Sign-in without a usable player id; progress stays in " + gameDataFileName);
+        playerFilePrefix.clear();
+    }
     if (engine::TextFile::Exists(GameDataPath()))
-        LoadGameData(gameDataFileName);
+        LoadGameData(ActiveFileName());
     else
         InitialLoad();
     if (engine::SceneManager::GetActiveScene().name == "TaskSelect") SceneChanger::LoadSceneThroughChanger("TaskSelect");
 }
 
 void DataController::HandleLogoutEvent() {
+    playerFilePrefix.clear();
     if (engine::TextFile::Exists(GameDataPath()))
-        LoadGameData(gameDataFileName);
+        LoadGameData(ActiveFileName());
     else
         InitializeJSON();
     SceneChanger::LoadSceneThroughChanger("MainMenu");

@@ -52,8 +52,12 @@ public:
 
     // The list as it would be written to the file.
     Levels GameData() const;
-    // Full path of the progress file.
+    // Full path of the progress file: the signed-in player's own file after HandleLoginEvent,
+    // gameDataFileName in the data folder otherwise.
     std::filesystem::path GameDataPath() const;
+    // The progress file's name: the signed-in player's id followed by gameDataFileName, or
+    // gameDataFileName alone while nobody is signed in.
+    std::string ActiveFileName() const;
 
     void Awake() override;
     void Start() override;
@@ -65,6 +69,7 @@ private:
     static std::filesystem::path MoveAside(const std::filesystem::path& path);
 
     std::vector<std::shared_ptr<LevelData>> gameData;
+    std::string playerFilePrefix;  // the signed-in player's id; "" while nobody is signed in
 };
 
 }  // namespace game

@@ -179,8 +179,12 @@ INSTANTIATE_TEST_SUITE_P(TrainingYard, LevelPlaythroughTest,
                                            Job{"DirtBonus", "DirtBonusResult", "", 900.0f}),
                          [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
 
-INSTANTIATE_TEST_SUITE_P(Park, LevelPlaythroughTest, ::testing::Values(Job{"Park2", "Park2Result", "Park3", 600.0f},
-                                                                     Job{"Park3", "Park3Result", "City1", 600.0f}),
+INSTANTIATE_TEST_SUITE_P(Park, LevelPlaythroughTest,
+                         ::testing::Values(Job{"Park1", "Park1Result", "Park2", 600.0f},
+                                           Job{"Park2", "Park2Result", "Park3", 600.0f},
+                                           Job{"Park3", "Park3Result", "City1", 600.0f},
+                                           // The golf bonus: one star, and it unlocks nothing.
+                                           Job{"ParkBonus", "ParkBonusResult", "", 600.0f}),
                          [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
 
 }  // namespace

@@ -519,8 +519,10 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Balloons", "Tutorial1", "Tutorial1Result",
                                                "Tutorial2", "Tutorial2Result", "Dirt1Intro", "Dirt1", "Dirt1Result",
                                                "Dirt2Intro", "Dirt2", "Dirt2Result", "DirtBonusIntroYes",
-                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult", "Park2Intro", "Park2",
-                                               "Park2Result", "Park3Intro", "Park3", "Park3Result"}));
+                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult", "Park1Intro", "Park1",
+                                               "Park1Result", "Park2Intro", "Park2", "Park2Result", "Park3Intro", "Park3",
+                                               "Park3Result", "ParkBonusIntroYes", "ParkBonusIntroNo", "ParkBonus",
+                                               "ParkBonusResult"}));
 
     const auto text = TextFile::Read(Content::Root() / "build_list.json");
     ASSERT_TRUE(text);

@@ -210,6 +210,28 @@ TEST_F(WebCommsTest, AMissingProfileStopsTheChain) {
     EXPECT_EQ(ads.logIns, 0);
 }
 
+TEST_F(WebCommsTest, ACodeBeyondIntIsNoSuccessCode) {
+    // 2^32 + 10600 and friends: cut down to int they would read as the success codes.
+    SignIn();
+    struct Case {
+        const char* code;
+        int expected;
+    };
+    for (const Case& c : {Case{"4294977896", 0}, Case{"-4294956696", 0}, Case{"18446744073709562216", 0},
+                          Case{"10604", 10604}}) {
+        SCOPED_TRACE(c.code);
+        backend.Set("/crewers/getprofile", 200,
+                    std::string(R"({"code":)") + c.code + R"(,"data":{"email":"a@b.c","crid":"C9"}})");
+        WebComms::getProfileCode = -1;
+        WebComms::GetProfile();
+        ASSERT_TRUE(RunUntil([] { return WebComms::getProfileCode != -1; }));
+        engine::Runtime::Simulate(0.5f);
+        EXPECT_EQ(WebComms::getProfileCode, c.expected);
+        EXPECT_FALSE(CurrentCrewer::crid.has_value()) << "no profile is taken from a reply that is no success";
+        EXPECT_EQ(backend.CountFor("/crewers/registergame"), 0u);
+    }
+}
+
 TEST_F(WebCommsTest, RegistrationErrorsAreLoggedTwiceAndSendNothing) {
     WebComms::accessToken = "tok";
     backend.Set("/crewers/registergame", 200, R"({"code":10702})");
