@@ -242,6 +242,19 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
     if (ratesOnce) scoreCalculated = true;
 }
 
+std::string GenerateDirtGrid::JobText() const {
+    if (!jobText.empty()) return jobText;
+    switch (levelKind) {
+        case DirtJobKind::General: return "Dig out the marked ground.";
+        case DirtJobKind::DigTrench: return "Dig the trench and load the spoil into the truck.";
+        case DirtJobKind::WaterTrench: return "Dig down to the water main without hitting it.";
+        case DirtJobKind::BackFill: return "Fill the trench back in from the heap.";
+        case DirtJobKind::MoveDirt: return "Move the heap into the sandbox.";
+        case DirtJobKind::Tutorial: return "Drop a load in the marked zone.";
+    }
+    return {};
+}
+
 JobProgressReading GenerateDirtGrid::Progress() const {
     JobProgressReading reading;
     switch (levelKind) {

@@ -35,7 +35,7 @@ class GenerateDirtGrid : public engine::Component, public JobProgress {
 public:
     // The job this grid runs: when it is done and how its correctness is checked.
     DirtJobKind levelKind = DirtJobKind::General;
-    // The job in one line, for the HUD.
+    // The job in one line, for the HUD; empty: the job kind's own line.
     std::string jobText;
     // What the HUD's counter counts; empty: the job kind's own words ("Loads in the truck").
     std::string progressLabel;
@@ -119,7 +119,8 @@ public:
 
     // The HUD's view of the job: loads in the truck bed, sandbox or marked zone of the number
     // the job ends on, the trench dug in percent, the heap moved back, the cells dug.
-    std::string JobText() const override { return jobText; }
+    // jobText, or the job kind's own line when the scene leaves it empty.
+    std::string JobText() const override;
     JobProgressReading Progress() const override;
 
     // Every generated cell, bedrock included, in generation order (for the ground's mesh).
