@@ -81,8 +81,11 @@ int main(int argc, char** argv) {
     engine::WindowOptions window;
     cli.add_option("--screenshot", window.screenshotPath, "Write a PNG of the last frame (see --frames) and exit");
     cli.add_flag("--dev", window.developerMode, "Developer mode: F1 opens the overlay");
-    cli.add_option("--width", window.width, "Window width (default 1280)");
-    cli.add_option("--height", window.height, "Window height (default 720)");
+    cli.add_option("--antialias", window.antialiasSamples,
+                   "Samples per pixel for smooth edges (default 1: none; 4 suits a graphics card)");
+    auto* widthOption = cli.add_option("--width", window.width, "Window width (default 1280, or less to fit the screen)");
+    auto* heightOption =
+        cli.add_option("--height", window.height, "Window height (default 720, or less to fit the screen)");
     std::string levelResult;
     cli.add_option("--quit-after-scene", window.quitAfterScene,
                    "Windowed: close the game once scene NAME has been shown for --quit-delay seconds (exit code 1 "
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
                    "STARS three 0/1 digits for done right, no damage, on time (e.g. Dirt1,101,03:07)");
     CLI11_PARSE(cli, argc, argv);
     game::DevMode::enabled = window.developerMode;
+    // The default size follows a smaller screen; a size asked for is kept.
+    window.fitToScreen = !*widthOption && !*heightOption;
 
     if (!dataDir.empty()) engine::DataFolder::SetPath(dataDir);
     if (!contentDir.empty()) engine::Content::SetRoot(contentDir);
