@@ -1,5 +1,5 @@
-// The recorder only reads: it subscribes to the bucket's drop event beside the grid, binds
-// itself as the damage observer and samples the rig after every other component's Update (it
+// The recorder only reads: it subscribes to the bucket's drop event beside the grid, listens to
+// the score manager's damage and samples the rig after every other component's Update (it
 // is created last in its scene), so a level plays exactly as it would without it.
 #include "game/report/attempt_recorder.h"
 
@@ -9,7 +9,6 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/service_slot.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "game/hazards/fail_manager.h"
@@ -43,15 +42,13 @@ float HeadingOf(engine::Vector3 direction) {
 
 void AttemptRecorder::InstallForLevels() { RecorderInstaller::Install(); }
 
-void AttemptRecorder::Awake() { engine::ServiceSlot<DamageObserver>::Bind(this); }
-
 void AttemptRecorder::OnDestroy() {
-    engine::ServiceSlot<DamageObserver>::Unbind(this);
     if (BucketDigAndDropController* b = bucket.Get()) b->Drop.Unsubscribe(dropSubscription);
 }
 
 void AttemptRecorder::Start() {
     if (ScoreManager* score = ScoreManager::instance()) metrics.level = score->levelIdentifier;
+    ScoreManager::AddDamageListener(this);
     Bind();
 }
 
@@ -118,10 +115,10 @@ std::string AttemptRecorder::HitName(const engine::SceneObject* hit) {
     return t->sceneObject().name;
 }
 
-void AttemptRecorder::OnDamage(float points, const engine::SceneObject* hit) {
+void AttemptRecorder::OnDamage(const DamageHit& hit) {
     if (recorded) return;
     metrics.damage.push_back(
-        DamageEvent{.atSeconds = static_cast<float>(elapsed), .points = points, .what = HitName(hit)});
+        DamageEvent{.atSeconds = static_cast<float>(elapsed), .points = hit.amount, .what = HitName(hit.object)});
 }
 
 void AttemptRecorder::SampleMotions(float dt) {

@@ -13,7 +13,7 @@
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/report/attempt_metrics.h"
 #include "game/report/cycle_tracker.h"
-#include "game/scoring/damage_observer.h"
+#include "game/scoring/score_manager.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ namespace game {
 // target and the buried water main) and hears the score manager's damage. When the level is
 // rated or fails, the attempt is handed to attemptSink (by default the history) once. Put into
 // each level scene by RecorderInstaller.
-class AttemptRecorder : public engine::Component, public DamageObserver {
+class AttemptRecorder : public engine::Component, public DamageListener {
     GB_COMPONENT(AttemptRecorder, engine::Component)
 public:
     // Joystick values at or below this read as untouched.
@@ -42,13 +42,12 @@ public:
     const CycleTracker& Cycles() const { return tracker; }
     bool Recorded() const { return recorded; }
 
-    void Awake() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
-    void OnDamage(float points, const engine::SceneObject* hit) override;
+    void OnDamage(const DamageHit& hit) override;
 
     // Whether a unit landing at point (the drop cast's hit) on collider tag counts for the
     // grid's job: inside its drop zone, above the loading height where it has none, or into the

@@ -63,7 +63,8 @@ engine::SceneObject* ChartView::Begin(const std::string& title) {
     plotOrigin = {leftMargin, bottomMargin};
     plotSize = {std::max(area.width - leftMargin - 12.0f, 10.0f),
                 std::max(area.height - bottomMargin - topMargin, 10.0f)};
-    Label(plot, title, {0, area.height - topMargin + 2}, {area.width, topMargin - 4},
+    const float titleHeight = static_cast<float>(fontSize + 2) * 1.6f;
+    Label(plot, title, {4, area.height - titleHeight - 2}, {area.width - 8, titleHeight},
           static_cast<int>(engine::TextAnchor::MiddleLeft), fontSize + 2, textColor);
     return plot;
 }
@@ -169,17 +170,16 @@ void ChartView::ShowBars(const std::string& title, const std::vector<Stack>& sta
             Label(plot, stacks[i].label, {x - slot * every * 0.5f, 2}, {slot * every, bottomMargin - 4},
                   static_cast<int>(engine::TextAnchor::MiddleCenter), fontSize, textColor);
     }
-    // The legend, right-aligned along the top.
-    float x = plotOrigin.x + plotSize.x;
-    for (size_t p = partNames.size(); p-- > 0;) {
-        const float w = static_cast<float>(partNames[p].size()) * fontSize * 0.55f + 8.0f;
-        x -= w;
-        Label(plot, partNames[p], {x, plotOrigin.y + plotSize.y + 4}, {w, fontSize * 1.3f},
+    // The legend in a row of equal slots above the plot, each name shrinking to its slot, so any
+    // language and text size fits.
+    const float legendSlot = plotSize.x / static_cast<float>(std::max<size_t>(partNames.size(), 1));
+    const float key = static_cast<float>(fontSize) * 0.8f;
+    for (size_t p = 0; p < partNames.size(); ++p) {
+        const float x = plotOrigin.x + legendSlot * static_cast<float>(p);
+        const float y = plotOrigin.y + plotSize.y + 4;
+        Box(plot, "Key", {x, y + fontSize * 0.2f}, {key, key}, p < partColors.size() ? partColors[p] : axisColor);
+        Label(plot, partNames[p], {x + key + 4, y}, {legendSlot - key - 10, fontSize * 1.2f},
               static_cast<int>(engine::TextAnchor::MiddleLeft), fontSize - 2, textColor);
-        x -= fontSize;
-        Box(plot, "Key", {x, plotOrigin.y + plotSize.y + 6 + fontSize * 0.15f}, {fontSize * 0.8f, fontSize * 0.8f},
-            p < partColors.size() ? partColors[p] : axisColor);
-        x -= 10.0f;
     }
     if (reference) ReferenceLine(plot, *reference, top);
 }

@@ -40,7 +40,8 @@ public:
         std::string caption;
     };
 
-    // Stacked bars, one per entry, with a legend of partNames above.
+    // Stacked bars, one per entry, with a legend of partNames in a row above the plot (the
+    // chart's topMargin leaves room for the title and that row).
     void ShowBars(const std::string& title, const std::vector<Stack>& stacks,
                   const std::vector<engine::Color>& partColors, const std::vector<std::string>& partNames,
                   std::optional<Reference> reference, const std::string& unit);

@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
+#include "game/localization/game_texts.h"
 #include "game/report/attempt_recorder.h"
 #include "game/report/attempt_sharing.h"
 #include "game/report/expert_reference.h"
@@ -29,13 +30,16 @@ namespace {
 
 namespace T = report_texts;
 
+// A shown text in the player's language.
+std::string L(const char* text) { return GameTexts::Tr(text); }
+
 std::string Fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
-std::string Secs(float s) { return Fixed(s, 1) + " " + T::Seconds; }
+std::string Secs(float s) { return Fixed(s, 1) + " " + L(T::Seconds); }
 
 std::string Clock(float seconds) {
     const int total = static_cast<int>(std::lround(std::max(seconds, 0.0f)));
@@ -65,9 +69,9 @@ std::string DamageText(const AttemptMetrics& m) {
 }
 
 std::string OutcomeText(const AttemptMetrics& m) {
-    if (m.outcome == "Crashed") return T::Crashed;
-    if (m.outcome == "WaterMain") return T::WaterMain;
-    return T::Finished;
+    if (m.outcome == "Crashed") return L(T::Crashed);
+    if (m.outcome == "WaterMain") return L(T::WaterMain);
+    return L(T::Finished);
 }
 
 // One column of the table, a value per row of Names().
@@ -82,35 +86,36 @@ std::vector<std::string> Column(const AttemptMetrics& m, bool withUtility, bool 
         Secs(MeanPhase(m, &CycleMetrics::swingLoadedSeconds)),
         Secs(MeanPhase(m, &CycleMetrics::dumpSeconds)),
         Secs(MeanPhase(m, &CycleMetrics::swingBackSeconds)),
-        Fixed(m.MeanFillPercent(), 0) + " " + T::Percent,
+        Fixed(m.MeanFillPercent(), 0) + " " + L(T::Percent),
         std::to_string(m.unitsSpilled) + " / " + std::to_string(m.unitsDropped) + " (" + Fixed(m.SpillPercent(), 0) +
-            " " + T::Percent + ")",
-        Fixed(m.MeanSwingDegrees(), 0) + " " + T::Degrees,
+            " " + L(T::Percent) + ")",
+        Fixed(m.MeanSwingDegrees(), 0) + " " + L(T::Degrees),
         Secs(m.idleSeconds),
         DamageText(m),
     };
-    if (withUtility) rows.push_back(m.HasUtility() ? Fixed(m.closestUtilityMeters, 2) + " " + T::Meters : T::NoExpert);
-    if (withMotions) rows.push_back(Fixed(100.0 * m.multiMotionShare, 0) + " " + T::Percent);
+    if (withUtility)
+        rows.push_back(m.HasUtility() ? Fixed(m.closestUtilityMeters, 2) + " " + L(T::Meters) : L(T::NoExpert));
+    if (withMotions) rows.push_back(Fixed(100.0 * m.multiMotionShare, 0) + " " + L(T::Percent));
     return rows;
 }
 
 std::vector<std::string> Names(bool withUtility, bool withMotions) {
-    std::vector<std::string> out = {T::Outcome,
-                                    T::Time,
-                                    T::Stars,
-                                    T::Cycles,
-                                    T::CycleTime,
-                                    std::string("   ") + T::Dig,
-                                    std::string("   ") + T::SwingLoaded,
-                                    std::string("   ") + T::Dump,
-                                    std::string("   ") + T::SwingBack,
-                                    T::Fill,
-                                    T::Spillage,
-                                    T::SwingAngle,
-                                    T::Idle,
-                                    T::Damage};
-    if (withUtility) out.push_back(T::Utility);
-    if (withMotions) out.push_back(T::MultiMotion);
+    std::vector<std::string> out = {L(T::Outcome),
+                                    L(T::Time),
+                                    L(T::Stars),
+                                    L(T::Cycles),
+                                    L(T::CycleTime),
+                                    std::string("   ") + L(T::Dig),
+                                    std::string("   ") + L(T::SwingLoaded),
+                                    std::string("   ") + L(T::Dump),
+                                    std::string("   ") + L(T::SwingBack),
+                                    L(T::Fill),
+                                    L(T::Spillage),
+                                    L(T::SwingAngle),
+                                    L(T::Idle),
+                                    L(T::Damage)};
+    if (withUtility) out.push_back(L(T::Utility));
+    if (withMotions) out.push_back(L(T::MultiMotion));
     return out;
 }
 
@@ -161,34 +166,33 @@ void ReportScreen::Show() {
     for (const StoredAttempt& a : all)
         if (a.metrics.level == level) attempts.push_back(a);
     if (attempts.empty()) {
-        Set(titleText, T::Title);
+        Set(titleText, L(T::Title));
         rows.clear();
         ShowTable();
-        Set(summaryText, T::NoAttempts);
-        if (ChartView* c = cycleChart.Get()) c->ShowEmpty(T::CycleChart, T::NoCycles);
-        if (ChartView* c = curveChart.Get()) c->ShowEmpty(T::CurveTime, T::NoAttempts);
+        Set(summaryText, L(T::NoAttempts));
+        if (ChartView* c = cycleChart.Get()) c->ShowEmpty(L(T::CycleChart), L(T::NoCycles));
+        if (ChartView* c = curveChart.Get()) c->ShowEmpty(L(T::CurveTime), L(T::NoAttempts));
         return;
     }
     const AttemptMetrics& m = attempts.back().metrics;
     const AttemptMetrics* expert = ExpertReference::For(level);
     const bool withUtility = m.HasUtility() || (expert && expert->HasUtility());
     const bool withMotions = m.controls == "Realistic";
-    Set(titleText,
-        std::string(T::Title) + " - " + level + " - " + T::AttemptOf + " " + std::to_string(attempts.size()));
+    Set(titleText, L(T::Title) + " - " + level + " - " + L(T::AttemptOf) + " " + std::to_string(attempts.size()));
     const std::vector<std::string> names = Names(withUtility, withMotions);
     const std::vector<std::string> yours = Column(m, withUtility, withMotions);
     const std::vector<std::string> theirs =
-        expert ? Column(*expert, withUtility, withMotions) : std::vector<std::string>(names.size(), T::NoExpert);
-    rows = {{"", T::You, T::Expert}};
+        expert ? Column(*expert, withUtility, withMotions) : std::vector<std::string>(names.size(), L(T::NoExpert));
+    rows = {{"", L(T::You), L(T::Expert)}};
     for (size_t i = 0; i < names.size(); ++i) rows.push_back({names[i], yours[i], theirs[i]});
     ShowTable();
-    std::string summary = std::string(T::YourCycleTime) + " " + Secs(m.MeanCycleSeconds());
-    if (expert) summary += std::string(" - ") + T::ExpertCycleTime + " " + Secs(expert->MeanCycleSeconds());
+    std::string summary = L(T::YourCycleTime) + " " + Secs(m.MeanCycleSeconds());
+    if (expert) summary += std::string(" - ") + L(T::ExpertCycleTime) + " " + Secs(expert->MeanCycleSeconds());
     Set(summaryText, m.cycles.empty() ? std::string() : summary);
 
     if (ChartView* chart = cycleChart.Get()) {
         if (m.cycles.empty()) {
-            chart->ShowEmpty(T::CycleChart, T::NoCycles);
+            chart->ShowEmpty(L(T::CycleChart), L(T::NoCycles));
         } else {
             std::vector<ChartView::Stack> stacks;
             for (size_t i = 0; i < m.cycles.size(); ++i) {
@@ -198,12 +202,12 @@ void ReportScreen::Show() {
             }
             std::optional<ChartView::Reference> reference;
             if (expert && expert->CycleCount() > 0)
-                reference = ChartView::Reference{
-                    expert->MeanCycleSeconds(), std::string(T::ExpertCaption) + " " + Secs(expert->MeanCycleSeconds())};
-            chart->ShowBars(T::CycleChart, stacks,
+                reference = ChartView::Reference{expert->MeanCycleSeconds(),
+                                                 L(T::ExpertCaption) + " " + Secs(expert->MeanCycleSeconds())};
+            chart->ShowBars(L(T::CycleChart), stacks,
                             {engine::Color::Hex(0x8D6E63), engine::Color::Hex(0x42A5F5), engine::Color::Hex(0xFFB300),
                              engine::Color::Hex(0x66BB6A)},
-                            {T::Dig, T::SwingLoaded, T::Dump, T::SwingBack}, reference, T::Seconds);
+                            {L(T::Dig), L(T::SwingLoaded), L(T::Dump), L(T::SwingBack)}, reference, L(T::Seconds));
         }
     }
     ShowCurve(curveMetric);
@@ -263,16 +267,16 @@ void ReportScreen::ShowCurve(int metric) {
                 break;
         }
     }
-    const char* titles[] = {T::CurveTime, T::CurveFill, T::CurveSpillage, T::CurveStars};
-    const char* units[] = {T::Seconds, T::Percent, T::Percent, ""};
+    const std::string titles[] = {L(T::CurveTime), L(T::CurveFill), L(T::CurveSpillage), L(T::CurveStars)};
+    const std::string units[] = {L(T::Seconds), L(T::Percent), L(T::Percent), ""};
     std::optional<ChartView::Reference> reference;
     if (expert) {
         const float value = curveMetric == 0   ? expert->durationSeconds
                             : curveMetric == 1 ? expert->MeanFillPercent()
                             : curveMetric == 2 ? expert->SpillPercent()
                                                : static_cast<float>(expert->stars);
-        reference = ChartView::Reference{value, std::string(T::ExpertCaption) + " " +
-                                                    Fixed(value, curveMetric == 3 ? 0 : 1) + " " + units[curveMetric]};
+        reference = ChartView::Reference{
+            value, L(T::ExpertCaption) + " " + Fixed(value, curveMetric == 3 ? 0 : 1) + " " + units[curveMetric]};
     }
     const float minTop = curveMetric == 3 ? 3.0f : (curveMetric == 1 ? 100.0f : 0.0f);
     chart->ShowLine(titles[curveMetric], values, labels, engine::Color::Hex(0x4FC3F7), reference, units[curveMetric],
@@ -299,7 +303,7 @@ void ReportScreen::GoBack() {
 
 void ReportScreen::ShowSharing() {
     if (engine::SceneObject* button = shareButton.Get()) button->SetActive(Tarkel::Net::WebComms::LoggedIn());
-    Set(shareLabel, AttemptSharing::Enabled() ? T::SharingOn : T::SharingOff);
+    Set(shareLabel, AttemptSharing::Enabled() ? L(T::SharingOn) : L(T::SharingOff));
 }
 
 void ReportScreen::ToggleSharing() {
@@ -313,7 +317,7 @@ void ReportScreen::ExportHistory() {
     if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
     const std::filesystem::path file = engine::DataFolder::Path() / "history.csv";
     const bool ok = HistoryExport::WriteShared(file);
-    Set(noteText, ok ? std::string(T::Exported) + " " + file.string() : std::string(T::ExportFailed));
+    Set(noteText, ok ? L(T::Exported) + " " + file.string() : L(T::ExportFailed));
 }
 
 }  // namespace game

@@ -3,11 +3,34 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/math/vector.h"
 #include "game/objectives/done_right.h"
 #include "game/objectives/job_result.h"
 #include "game/scoring/timer.h"
 
 namespace game {
+
+// A damaging hit on the machine, as the HUD's pop-up and the camera's shake see it.
+struct DamageHit {
+    // World position of the contact; hasPoint is false when the hazard did not say where.
+    engine::Vector3 point;
+    bool hasPoint = false;
+    float amount = 0.0f;
+    // Damage of this attempt after the hit, and the most that still earns the damage star.
+    float total = 0.0f;
+    int limit = 0;
+    // What the machine ran into, or nullptr when the hazard did not say; valid only during
+    // OnDamage.
+    const engine::SceneObject* object = nullptr;
+};
+
+// What reacts to damage besides the guide. A listener registers once, on creation, with
+// ScoreManager::AddDamageListener; it is dropped when its object is destroyed.
+class DamageListener {
+public:
+    virtual ~DamageListener() = default;
+    virtual void OnDamage(const DamageHit& hit) = 0;
+};
 
 // Rates a job level once, when its objective code reports the end of the job: the damage, time
 // and correctness stars. The result goes to the result scene (LevelDoneData) and, by the
@@ -71,10 +94,15 @@ public:
 
     // A damaging hit on the machine: the guide's exclamation (only while the guide is idle when
     // guideIdleOnly) and amount added to damagePoints. A scene without a score manager takes no
-    // damage. hit is what the machine ran into, for the damage observer; may be nullptr.
-    static void CountDamage(float amount, bool guideIdleOnly, const engine::SceneObject* hit = nullptr);
-    // amount added to damagePoints, without the guide; the observer hears it.
-    static void AddDamage(float amount, const engine::SceneObject* hit = nullptr);
+    // damage.
+    static void CountDamage(float amount, bool guideIdleOnly);
+    // The same for a hit at a known world point, which the pop-up marks.
+    static void CountDamage(float amount, bool guideIdleOnly, engine::Vector3 point,
+                            const engine::SceneObject* hit = nullptr);
+    // The same naming what was hit, without a point.
+    static void CountDamage(float amount, bool guideIdleOnly, const engine::SceneObject* hit);
+    // listener must implement DamageListener; held by handle.
+    static void AddDamageListener(engine::Component* listener);
 
     // Stars earned in this attempt, 0..3.
     int EarnedStars() const;
@@ -85,6 +113,7 @@ public:
 private:
     // Steps shared by both ratings; false when this attempt was already rated.
     bool RateAttempt(bool isCorrect);
+    static void Damage(float amount, bool guideIdleOnly, const engine::Vector3* point, const engine::SceneObject* hit);
     void LogStars() const;
 
     bool damageStar = false;
