@@ -2,7 +2,9 @@
 // dig cycle through the joysticks (reach out, lower into the trench, pull in through the dirt,
 // lift, tip the load back into the trench so the ground never runs out). The sweep rebuilds the
 // dirt mesh after one dig over 1k to 160k cells, as the grid renderer does (every solid cell
-// set again, then the exposed faces), and prints the cost per cell.
+// set again, then the exposed faces), and prints the cost per cell. The digging runs once plain
+// and once measured by the attempt recorder; handing a finished attempt to the history is timed
+// as a frame sees it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,17 +13,23 @@
 #include "engine/render/chunk_mesh.h"
 
 #include "engine/base/log.h"
+#include "game/report/attempt_history.h"
+#include "game/report/attempt_recorder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/dirt1_driver.h"
 
 namespace {
 
-void BM_Dirt1Digging(benchmark::State& state) {
+// withRecorder: the attempt recorder measures the run, as in every level of the game; the ratio
+// of the two runs' frame rates is what the measuring costs.
+void Dig(benchmark::State& state, bool withRecorder) {
     engine::Log::SetEchoToStderr(false);
     dirt_test::Dirt1Driver site;
     if (!site.Open()) {
         state.SkipWithError("the Dirt1 scene did not load");
         return;
     }
+    if (withRecorder) engine::SceneObject::Create("AttemptRecorder")->AddComponent<game::AttemptRecorder>();
     int64_t frames = 0;
     int64_t scooped = 0;
     for (auto _ : state) {
@@ -35,7 +43,32 @@ void BM_Dirt1Digging(benchmark::State& state) {
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["units_dug"] = static_cast<double>(scooped);
 }
+
+void BM_Dirt1Digging(benchmark::State& state) { Dig(state, false); }
 BENCHMARK(BM_Dirt1Digging)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void BM_Dirt1DiggingRecorded(benchmark::State& state) { Dig(state, true); }
+BENCHMARK(BM_Dirt1DiggingRecorded)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// What finishing a level costs its frame: handing the attempt to the history's worker (the
+// SQLite transaction runs on the worker, measured apart as stores per second).
+void BM_StoreAttemptOnTheFrame(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    testing_support::TempFolder folder;
+    game::AttemptHistory history(folder.path / game::AttemptHistory::FileName);
+    game::AttemptMetrics attempt{.level = "Dirt1", .controls = "Simple", .outcome = "Finished", .stars = 3};
+    attempt.cycles.resize(20, game::CycleMetrics{.digSeconds = 6, .swingLoadedSeconds = 6, .dumpSeconds = 0.2f});
+    int64_t stored = 0;
+    for (auto _ : state) {
+        history.Store(attempt);
+        ++stored;
+        state.PauseTiming();
+        if (stored % 64 == 0) history.Flush();
+        state.ResumeTiming();
+    }
+    history.Flush();
+    state.counters["stores"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_StoreAttemptOnTheFrame)->Unit(benchmark::kMicrosecond)->Iterations(256);
 
 void BM_CellSweepDirtMeshAfterOneDig(benchmark::State& state) {
     const int cells = static_cast<int>(state.range(0));
