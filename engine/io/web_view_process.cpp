@@ -54,10 +54,10 @@ bool WebViewProcess::Open(const std::string& url, WebViewMargins newMargins, boo
     };
     Close();
     if (!IsWebPageUrl(url)) return fail("not an http(s) address");
-    const std::string program = Program();
-    if (program.empty()) return fail("the web view program is not installed");
     const std::optional<ScreenRect> window = Desktop::GameWindowOnScreen();
     if (!window) return fail("there is no game window to lay it over");
+    const std::string program = Program();
+    if (program.empty()) return fail("the web view program is not installed");
     margins = newMargins;
     const ScreenRect area{window->x + margins.left, window->y + margins.top,
                           std::max(1, window->width - margins.left - margins.right),

@@ -50,7 +50,14 @@ std::string OpenURL::WithPlayerParameters(const std::string& url, const std::str
 }
 
 void OpenURL::Launch() {
-    std::string url = URL;
+    // Spaces are the one thing a designer's link may hold that a browser takes encoded.
+    std::string url;
+    for (char c : URL) {
+        if (c == ' ')
+            url += "%20";
+        else
+            url.push_back(c);
+    }
     if (!engine::IsWebPageUrl(url)) {
         engine::Log::Warning("Not opening a link that is not an http(s) address: " + engine::UrlForLog(url));
         return;
