@@ -181,7 +181,12 @@ TEST_F(AdsAndLinksTest, OneRequestPerIdEverySlotTakesItsReplyAndSignOutBringsThe
     engine::Handle<DynamicAd> first = makeSlot("First", "Shared");
     engine::Handle<DynamicAd> second = makeSlot("Second", "Shared");
     engine::Handle<DynamicAd> other = makeSlot("Other", "Other");
-    ASSERT_TRUE(RunUntil([&] { return first->loadedSecondaryImage && second->loadedSecondaryImage; }));
+    // Calls go out one at a time, and pictures arrive in any order.
+    ASSERT_TRUE(RunUntil([&] {
+        return first->loadedMainImage && first->loadedSecondaryImage && second->loadedMainImage &&
+               second->loadedSecondaryImage && AdRequests("Other") == 1;
+    }));
+    engine::Runtime::Simulate(0.5f);
     EXPECT_EQ(AdRequests("Shared"), 1);
     EXPECT_EQ(AdRequests("Other"), 1);
     // A single space counts as no text: each slot keeps its own default.
