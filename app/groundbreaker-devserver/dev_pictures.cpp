@@ -139,9 +139,10 @@ std::string SponsorPageHtml() {
 }
 
 std::string PlatformPageHtml(bool hasZip, bool hasToken) {
-    return std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Jobyard</title></head>\n"
-                       "<body style=\"margin:0;background:#0B7A75;color:#FFFFFF;font-family:sans-serif\">\n"
-                       "<h1 style=\"margin:0;padding:40px\">Jobyard crew</h1>\n<p style=\"padding:0 40px\">") +
+    return std::string(
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Jobyard</title></head>\n"
+               "<body style=\"margin:0;background:#0B7A75;color:#FFFFFF;font-family:sans-serif\">\n"
+               "<h1 style=\"margin:0;padding:40px\">Jobyard crew</h1>\n<p style=\"padding:0 40px\">") +
            (hasZip ? "Jobs near your postal code." : "Jobs everywhere.") + "</p>\n<p style=\"padding:0 40px\">" +
            (hasToken ? "Signed in." : "Not signed in.") + "</p>\n</body></html>\n";
 }

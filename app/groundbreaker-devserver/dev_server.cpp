@@ -10,8 +10,6 @@
 // requests together and answers each request only once its write is on disk.
 #include "app/groundbreaker-devserver/dev_server.h"
 
-#include "app/groundbreaker-devserver/dev_pictures.h"
-
 #include <httplib.h>
 #include <openssl/crypto.h>
 #include <sched.h>
@@ -29,6 +27,7 @@
 
 #include "app/groundbreaker-devserver/bounded_json.h"
 #include "app/groundbreaker-devserver/connection_pool.h"
+#include "app/groundbreaker-devserver/dev_pictures.h"
 #include "app/groundbreaker-devserver/password_hash.h"
 #include "app/groundbreaker-devserver/write_queue.h"
 
@@ -570,11 +569,12 @@ DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
                    response.set_content(MakeMedalPng(request.matches[1]), "image/png");
                    s.Log(request, response.status, Json());
                });
-    s.http.Get(R"(/ads/([A-Za-z0-9_-]{1,64})\.png)", [&s](const httplib::Request& request, httplib::Response& response) {
-        response.status = 200;
-        response.set_content(MakeAdPng(request.matches[1]), "image/png");
-        s.Log(request, response.status, Json());
-    });
+    s.http.Get(R"(/ads/([A-Za-z0-9_-]{1,64})\.png)",
+               [&s](const httplib::Request& request, httplib::Response& response) {
+                   response.status = 200;
+                   response.set_content(MakeAdPng(request.matches[1]), "image/png");
+                   s.Log(request, response.status, Json());
+               });
     // The pages the game's web view opens. The platform page is told whether the link carried a
     // postal code and a token, and shows neither back.
     s.http.Get("/pages/sponsor", [&s](const httplib::Request& request, httplib::Response& response) {

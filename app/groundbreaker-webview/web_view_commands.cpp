@@ -49,7 +49,8 @@ bool IsWebPageUrl(const std::string& url) {
     std::string scheme;
     const std::size_t colon = url.find("://");
     if (colon == std::string::npos) return false;
-    for (char c : url.substr(0, colon)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : url.substr(0, colon))
+        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (scheme != "http" && scheme != "https") return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;

@@ -22,9 +22,7 @@ extern char** environ;
 namespace engine {
 namespace {
 
-bool MakePair(int fds[2]) {
-    return socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0;
-}
+bool MakePair(int fds[2]) { return socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0; }
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);

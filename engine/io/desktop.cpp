@@ -57,9 +57,8 @@ bool IsWebPageUrl(const std::string& url) {
         if (c <= 0x20 || c == 0x7F) return false;
     const std::size_t hostStart = colon + 3;
     const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-    std::string_view authority = std::string_view(url).substr(hostStart, hostEnd == std::string::npos
-                                                                             ? std::string::npos
-                                                                             : hostEnd - hostStart);
+    std::string_view authority =
+        std::string_view(url).substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
     // Credentials in a link are refused: they would reach the browser's history and our log.
     if (authority.find('@') != std::string_view::npos) return false;
     return !authority.empty() && authority.front() != ':';

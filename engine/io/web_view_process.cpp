@@ -62,9 +62,9 @@ bool WebViewProcess::Open(const std::string& url, WebViewMargins newMargins, boo
     const ScreenRect area{window->x + margins.left, window->y + margins.top,
                           std::max(1, window->width - margins.left - margins.right),
                           std::max(1, window->height - margins.top - margins.bottom)};
-    std::vector<std::string> arguments = {
-        "--geometry", std::to_string(area.x) + "," + std::to_string(area.y) + "," + std::to_string(area.width) +
-                          "," + std::to_string(area.height)};
+    std::vector<std::string> arguments = {"--geometry", std::to_string(area.x) + "," + std::to_string(area.y) + "," +
+                                                            std::to_string(area.width) + "," +
+                                                            std::to_string(area.height)};
     if (privateUrl) {
         arguments.push_back("--url-on-stdin");
     } else {
@@ -135,7 +135,8 @@ std::vector<WebViewEvent> WebViewProcess::Poll() {
         }
     }
     if (!running) {
-        events.push_back({WebViewEvent::Kind::Ended, "the web view ended with status " + std::to_string(child.ExitStatus())});
+        events.push_back(
+            {WebViewEvent::Kind::Ended, "the web view ended with status " + std::to_string(child.ExitStatus())});
         child.Stop(0.0);
         open = false;
         visible = false;

@@ -14,10 +14,10 @@
 #include "engine/math/mathf.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite_rasterizer.h"
-#include "engine/ui/widgets/image.h"
-#include "engine/ui/widgets/raw_image.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/sprites/sprite_registry.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/raw_image.h"
 #include "engine/ui/widgets/text.h"
 
 namespace engine {

@@ -67,7 +67,8 @@ void OpenURL::Launch() {
         return;
     }
     if (zipCodeRedirect) {
-        url = WithPlayerParameters(url, CurrentCrewer::GetZipCode().value_or(""), Net::WebComms::accessToken.value_or(""));
+        url = WithPlayerParameters(url, CurrentCrewer::GetZipCode().value_or(""),
+                                   Net::WebComms::accessToken.value_or(""));
     }
     WebViewController* controller = WebViewController::Find();
     if (!controller) {

@@ -11,9 +11,9 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/io/desktop.h"
 #include "engine/reflect/prefab_library.h"
-#include "engine/input/input.h"
 
 namespace Tarkel::Jobyard::UI {
 

@@ -73,9 +73,9 @@ struct Picture {
     }
 };
 
-constexpr Rgb kAdSky{120, 200, 245};    // the devserver's ad pictures
-constexpr Rgb kSponsor{224, 18, 124};   // the devserver's sponsor page, #E0127C
-constexpr Rgb kTitleBar{34, 49, 63};    // the web view panel's title bar, #22313F
+constexpr Rgb kAdSky{120, 200, 245};   // the devserver's ad pictures
+constexpr Rgb kSponsor{224, 18, 124};  // the devserver's sponsor page, #E0127C
+constexpr Rgb kTitleBar{34, 49, 63};   // the web view panel's title bar, #22313F
 
 class AdWebViewTest : public ::testing::Test {
 protected:
@@ -83,8 +83,8 @@ protected:
         if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         // A display of our own: Xvfb writes its number on the descriptor -displayfd names.
         std::string error;
-        ASSERT_TRUE(display.Start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten",
-                                                    "tcp", "-noreset"},
+        ASSERT_TRUE(display.Start("/usr/bin/Xvfb",
+                                  {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"},
                                   &error))
             << error;
         std::string number;

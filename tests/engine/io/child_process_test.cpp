@@ -108,10 +108,11 @@ TEST(DesktopTest, OnlyWebAddressesAreOpenedAndSecretsStayOutOfTheLog) {
         {"mailto:crew@example.com", false},
     };
     std::vector<std::string> opened;
-    Desktop::Install({.openUrl = [&](const std::string& url) {
-                          opened.push_back(url);
-                          return true;
-                      },
+    Desktop::Install({.openUrl =
+                          [&](const std::string& url) {
+                              opened.push_back(url);
+                              return true;
+                          },
                       .windowOnScreen = {}});
     for (const Case& c : cases) {
         EXPECT_EQ(IsWebPageUrl(c.url), c.web) << c.url;

@@ -223,10 +223,12 @@ TEST_F(AdsAndLinksTest, PlatformLinksCarryThePostalCodeAndTokenAndOnlyWebLinksAr
     const Case cases[] = {
         {"https://jobyard.example/jobs", "28013", "https://jobyard.example/jobs?threeDigitZip=28013&crewerToken=tok"},
         {"https://jobyard.example/jobs", "2801", "https://jobyard.example/jobs?crewerToken=tok"},
-        {"https://jobyard.example/jobs?x=1", "90210", "https://jobyard.example/jobs?x=1&threeDigitZip=90210&crewerToken=tok"},
+        {"https://jobyard.example/jobs?x=1", "90210",
+         "https://jobyard.example/jobs?x=1&threeDigitZip=90210&crewerToken=tok"},
         {"https://jobyard.example/jobs", "", "https://jobyard.example/jobs?crewerToken=tok"},
         // A value cannot add parameters of its own.
-        {"https://jobyard.example/jobs", "12345&admin=1", "https://jobyard.example/jobs?threeDigitZip=12345%26admin%3D1&crewerToken=tok"},
+        {"https://jobyard.example/jobs", "12345&admin=1",
+         "https://jobyard.example/jobs?threeDigitZip=12345%26admin%3D1&crewerToken=tok"},
     };
     for (const Case& c : cases) EXPECT_EQ(UI::OpenURL::WithPlayerParameters(c.url, c.zip, "tok"), c.expected) << c.url;
 
