@@ -271,3 +271,26 @@ TEST_F(AdsAndLinksTest, PlatformLinksCarryThePostalCodeAndTokenAndOnlyWebLinksAr
 }
 
 }  // namespace
+
+namespace {
+
+// Every result screen of the build list carries the result screens' ad slot (the ResultAd
+// prefab), so a new level's result screen cannot ship without it.
+TEST_F(AdsAndLinksTest, EveryResultScreenCarriesTheResultAdSlot) {
+    int results = 0;
+    const std::vector<std::string> scenes = engine::SceneManager::BuildList();
+    for (const std::string& name : scenes) {
+        if (name.size() < 6 || name.compare(name.size() - 6, 6, "Result") != 0) continue;
+        ++results;
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow(name)) << name;
+        engine::SceneObject* slot = engine::SceneObject::Find("ResultAd/AdBanner");
+        ASSERT_TRUE(slot) << name << " has no ResultAd prefab";
+        auto* banner = slot->GetComponent<BannerDynamicAd>();
+        ASSERT_TRUE(banner) << name;
+        EXPECT_EQ(banner->AdID, "ResultScreen") << name;
+        EXPECT_TRUE(engine::SceneObject::Find("ResultAd")->GetComponent<DynamicAdManager>()) << name;
+    }
+    EXPECT_GE(results, 9);
+}
+
+}  // namespace
