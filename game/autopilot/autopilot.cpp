@@ -14,6 +14,7 @@
 #include "engine/physics/box_collider.h"
 #include "game/autopilot/pilot_installer.h"
 #include "game/autopilot/rock_pilot.h"
+#include "game/autopilot/sort_pilot.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
@@ -75,8 +76,10 @@ engine::Vector3 ZoneTarget(const GenerateDirtGrid& grid, engine::Vector3 machine
 
 void Autopilot::InstallForLevels(int seed) {
     RockPilot::InstallForLevels();
+    SortPilot::InstallForLevels(seed);
     static PilotInstaller installer([seed] {
-        if (!ExcavatorAnimatorController::instance() || !GenerateDirtGrid::instance()) return;
+        const GenerateDirtGrid* grid = GenerateDirtGrid::instance();
+        if (!ExcavatorAnimatorController::instance() || !grid || grid->rockTruck) return;
         if (engine::FindObjectOfType<Autopilot>()) return;
         engine::SceneObject::Create("Autopilot")->AddComponent<Autopilot>()->seed = seed;
         engine::Log::Info("Autopilot: playing this level");
@@ -109,6 +112,7 @@ bool Autopilot::Bind() {
         truckPoint = DumpPointIn(g->dropZone, r->transform().position());
     }
     if (kind == Job::Tutorial) truckPoint = ZoneTarget(*g, r->transform().position());
+    if (dumpPoint) truckPoint = *dumpPoint;
     truckSwing = arm.Solve(truckPoint).swing;
     trenchSwing = r->rotate.NormalizedTime();
     planner.Bind(g, b, kind);
