@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
+#include "game/autopilot/hoe_ram_pilot.h"
 #include "game/autopilot/pilot_installer.h"
 #include "game/autopilot/rock_pilot.h"
 #include "game/autopilot/sort_pilot.h"
@@ -77,6 +78,7 @@ engine::Vector3 ZoneTarget(const GenerateDirtGrid& grid, engine::Vector3 machine
 void Autopilot::InstallForLevels(int seed) {
     RockPilot::InstallForLevels();
     SortPilot::InstallForLevels(seed);
+    HoeRamPilot::InstallForLevels();
     static PilotInstaller installer([seed] {
         const GenerateDirtGrid* grid = GenerateDirtGrid::instance();
         if (!ExcavatorAnimatorController::instance() || !grid || grid->rockTruck) return;
