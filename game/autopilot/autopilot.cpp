@@ -15,6 +15,7 @@
 #include "game/autopilot/hoe_ram_pilot.h"
 #include "game/autopilot/pilot_installer.h"
 #include "game/autopilot/rock_pilot.h"
+#include "game/autopilot/rock_roll_pilot.h"
 #include "game/autopilot/sort_pilot.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/generate_dirt_grid.h"
@@ -79,6 +80,7 @@ void Autopilot::InstallForLevels(int seed) {
     RockPilot::InstallForLevels();
     SortPilot::InstallForLevels(seed);
     HoeRamPilot::InstallForLevels();
+    RockRollPilot::InstallForLevels();
     static PilotInstaller installer([seed] {
         const GenerateDirtGrid* grid = GenerateDirtGrid::instance();
         if (!ExcavatorAnimatorController::instance() || !grid || grid->rockTruck) return;
