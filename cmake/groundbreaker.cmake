@@ -29,11 +29,11 @@ function(gb_link_whole target)
   endforeach()
 endfunction()
 
-# gb_test(NAME SOURCES ... DEPS ... [OPENS_WINDOW]) : one GoogleTest executable registered with
-# CTest, with the test kit (tests/support). OPENS_WINDOW: its tests open an OpenGL window (in the
-# process or in a game they start).
+# gb_test(NAME SOURCES ... DEPS ... [OPENS_WINDOW] [LABELS ...]) : one GoogleTest executable
+# registered with CTest, with the test kit (tests/support). OPENS_WINDOW: its tests open an OpenGL
+# window (in the process or in a game they start). LABELS: CTest labels of its tests (ctest -L).
 function(gb_test name)
-  cmake_parse_arguments(GB "OPENS_WINDOW" "" "SOURCES;DEPS;WHOLE" ${ARGN})
+  cmake_parse_arguments(GB "OPENS_WINDOW" "" "SOURCES;DEPS;WHOLE;LABELS" ${ARGN})
   add_executable(${name} ${GB_SOURCES})
   target_compile_options(${name} PRIVATE ${GB_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -44,6 +44,9 @@ function(gb_test name)
   target_link_libraries(${name} PRIVATE ${GB_DEPS} test_support GTest::gtest GTest::gtest_main)
   gb_link_whole(${name} ${GB_WHOLE})
   set(properties ENVIRONMENT "GB_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  if(GB_LABELS)
+    list(APPEND properties LABELS "${GB_LABELS}")
+  endif()
   if(GB_OPENS_WINDOW)
     # The OpenGL driver (Mesa, loaded and unloaded at run time) keeps allocations to the end that
     # the leak checker reports from a module it can no longer name, so no suppression can match

@@ -396,6 +396,12 @@ int DevDatabase::CountEvents(const std::string& game, const std::string& event) 
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
+int DevDatabase::CountBadges(const std::string& crid, const std::string& game) {
+    Statement s(db_, "SELECT COUNT(*) FROM badges WHERE crid = ? AND game_id = ?");
+    s.Bind(1, crid).Bind(2, game);
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
 bool DevDatabase::AwardBadge(const std::string& crid, const std::string& game, const std::string& key,
                              std::int64_t now) {
     Statement(db_, "INSERT OR IGNORE INTO badges(crid, game_id, badge_key, awarded_at) VALUES(?, ?, ?, ?)")

@@ -117,6 +117,8 @@ public:
     void RecordEvent(const std::string& crid, const std::string& game, const std::string& event,
                      const std::string& dataJson, std::int64_t now);
     int CountEvents(const std::string& game, const std::string& event);
+    // Badges awarded to one player in one game.
+    int CountBadges(const std::string& crid, const std::string& game);
     // True when the badge is new for that player.
     bool AwardBadge(const std::string& crid, const std::string& game, const std::string& key, std::int64_t now);
     std::optional<BadgeType> FindBadgeType(const std::string& game, const std::string& key);

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/io/content.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/time/time.h"
@@ -81,6 +82,8 @@ int RunHeadless(const HeadlessOptions& options) {
     // Tear down first: OnDestroy may still store settings.
     engine::Runtime::Reset();
     if (!engine::PlayerPrefs::Save()) exitCode = exitCode ? exitCode : 1;
+    // Progress that a save could not write during the run gets a last try.
+    if (!engine::PendingSaves::WriteAll()) exitCode = exitCode ? exitCode : 1;
     engine::Clock::Set(nullptr);
     return exitCode;
 }

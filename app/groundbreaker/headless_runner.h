@@ -20,7 +20,8 @@ struct HeadlessOptions {
 // Runs the game without a window or sound device: fixed 1/60 s frames on a virtual clock that
 // advances 1/60 s per frame, so real-time stopwatches read the same on every run. Content
 // comes from engine::Content (install it before calling, or let this do it). Saves the stored
-// settings at the end. Returns the process exit code.
+// settings and whatever engine::PendingSaves holds at the end. Returns the process exit code:
+// non-zero also when something could not be saved.
 int RunHeadless(const HeadlessOptions& options);
 
 // Loads every scene and prefab of the content folder and reports each problem. Returns the

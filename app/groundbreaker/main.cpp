@@ -12,10 +12,15 @@
 #include "engine/base/random.h"
 #include "engine/io/content.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
+#include "engine/time/stopwatch.h"
+#include "engine/time/time.h"
+#include "game/autopilot/arcade_pilot.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
 #include "game/shell/dev_mode.h"
+#include "platform/net/aws_wrapper.h"
 #include "game/shell/level_data.h"
 
 namespace {
@@ -60,8 +65,10 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string contentDir;
     cli.add_flag("--headless", headless, "Run without a window or sound device, at a fixed 1/60 s frame");
-    cli.add_option("--scene", run.scene, "Scene to start (default: the first of the build list)");
-    cli.add_option("--frames", run.frames, "Frames to run (default: until interrupted or the window closes)");
+    cli.add_option("--scene", run.scene, "Scene to start (default: the first of the build list)")
+        ->check([](const std::string& name) { return name.empty() ? std::string("needs a scene name") : std::string(); });
+    cli.add_option("--frames", run.frames, "Frames to run (default: until interrupted or the window closes)")
+        ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
     cli.add_option("--data-dir", dataDir, "Folder for progress and settings (default: $XDG_DATA_HOME/groundbreaker)");
     cli.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content folder)");
@@ -102,8 +109,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!run.scene.empty() && game::DevMode::DeveloperOnly(run.scene) && !game::DevMode::enabled) {
+        std::fprintf(stderr, "The %s scene is for developers only: start the game with --dev to open it\n",
+                     run.scene.c_str());
+        return 2;
+    }
+
     if (validateContent) return game::RunContentValidation();
-    if (autopilot) game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+    // Progress reports made while the platform cannot be reached wait in the request cache and
+    // are sent once it can.
+    Tarkel::Net::AWSWrapper::isCache = true;
+    if (autopilot) {
+        game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
+        game::ArcadePilot::Install();
+    }
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     if (headless) return game::RunHeadless(run);
 
@@ -113,5 +132,6 @@ int main(int argc, char** argv) {
     window.frames = std::max(0, run.frames);
     const int code = engine::RunWindowed(window);
     if (!engine::PlayerPrefs::Save() && code == 0) return 1;
+    if (!engine::PendingSaves::WriteAll() && code == 0) return 1;
     return code;
 }

@@ -13,6 +13,7 @@
 
 #include "engine/base/json_value_reader.h"
 #include "engine/base/log.h"
+#include "engine/reflect/bounded_json.h"
 
 namespace engine {
 namespace {
@@ -432,9 +433,10 @@ float AnimatorController::StateLength(const AnimatorState& state) const {
 AnimatorControllerParse AnimatorController::Parse(std::string_view jsonText, std::string_view sourceName) {
     AnimatorControllerParse result;
     const std::string source(sourceName);
-    Json root = Json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
+    std::string why;
+    Json root = BoundedJson::Parse<Json>(jsonText, &why);
     if (root.is_discarded()) {
-        result.error = "Animation controller " + source + " is not valid JSON";
+        result.error = "Animation controller " + source + " is not valid JSON: " + why;
         return result;
     }
     if (!root.is_object()) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/json_value_reader.h"
 #include "engine/base/log.h"
+#include "engine/reflect/bounded_json.h"
 
 namespace engine {
 namespace {
@@ -209,9 +210,10 @@ std::optional<float> NoteFrequency(std::string_view noteName) {
 SoundRecipeResult ParseSoundRecipe(std::string_view jsonText, std::string_view name, std::string_view sourceName) {
     SoundRecipeResult result;
     const std::string source(sourceName);
-    const Json root = Json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
+    std::string why;
+    const Json root = BoundedJson::Parse<Json>(jsonText, &why);
     if (root.is_discarded()) {
-        result.error = "Sound recipe " + source + " is not valid JSON";
+        result.error = "Sound recipe " + source + " is not valid JSON: " + why;
         return result;
     }
     if (!root.is_object() || !root.contains("layers") || !root["layers"].is_array()) {

@@ -214,6 +214,9 @@ void SdlInput::Handle(const SDL_Event& e) {
             if (key != KeyCode::None) Input::QueueKey(key, e.type == SDL_KEYDOWN);
             return;
         }
+        case SDL_TEXTINPUT:
+            Input::QueueText(e.text.text);
+            return;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             mousePosition = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));

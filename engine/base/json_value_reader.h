@@ -4,6 +4,7 @@
 // and the entry, and the fallback, so one typo does not take the whole file down.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,8 @@ public:
     float Number(const Json& obj, const char* key, float fallback, const std::string& where) const {
         auto it = obj.find(key);
         if (it == obj.end()) return fallback;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
+        // A float holds less than a double: 1e300 would become infinity.
+        if (!it->is_number() || !(std::abs(it->get<double>()) <= std::numeric_limits<float>::max())) {
             Warn(where + ": \"" + key + "\" must be a number");
             return fallback;
         }
@@ -36,7 +38,7 @@ public:
     // The same, held to lo..hi: a value outside is clamped with a warning.
     float Number(const Json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) const {
         auto it = obj.find(key);
-        if (it == obj.end() || !it->is_number() || !std::isfinite(it->get<double>()))
+        if (it == obj.end() || !it->is_number() || !(std::abs(it->get<double>()) <= std::numeric_limits<float>::max()))
             return Number(obj, key, fallback, where);
         const float v = it->get<float>();
         if (v < lo || v > hi) {

@@ -56,6 +56,8 @@ struct InputState {
     std::array<float, kAxes> axes{};
     std::array<bool, kButtons> pad{}, padDown{};
     bool padConnected = false;
+    std::string queuedText;
+    std::string text;
 };
 
 InputState& State() {
@@ -127,8 +129,13 @@ void Input::QueueGamepadButton(GamepadButton button, bool down) {
 }
 void Input::QueueGamepadConnected(bool connected) { State().queue.push_back(PadConnectEvent{connected}); }
 
+void Input::QueueText(std::string text) { State().queuedText += text; }
+const std::string& Input::inputString() { return State().text; }
+
 void Input::BeginFrame() {
     auto& st = State();
+    st.text = std::move(st.queuedText);
+    st.queuedText.clear();
     // Age last frame's transitions.
     std::erase_if(st.touches,
                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -59,6 +60,9 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool anyKeyDown();
 
+    // The text typed since the last frame (UTF-8; the keyboard's or an input method's characters,
+    // never control keys such as Backspace). Valid until the next frame.
+    static const std::string& inputString();
     static Vector2 mousePosition();
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
@@ -73,6 +77,7 @@ public:
 
     // Feeding the state.
     static void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
+    static void QueueText(std::string text);
     static void QueueKey(KeyCode key, bool down);
     static void QueueMouseButton(int button, bool down);
     static void QueueMousePosition(Vector2 position);

@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/io/text_file.h"
+#include "engine/reflect/bounded_json.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/reflect/scene_file.h"
 
@@ -43,9 +44,10 @@ std::optional<std::vector<std::string>> ReadBuildListInto(std::vector<std::strin
         return std::nullopt;
     }
     using Json = nlohmann::ordered_json;
-    const Json root = Json::parse(*text, nullptr, false);
+    std::string why;
+    const Json root = BoundedJson::Parse<Json>(*text, &why);
     if (root.is_discarded()) {
-        problems.push_back("build_list.json: malformed JSON");
+        problems.push_back("build_list.json: malformed JSON: " + why);
         return std::nullopt;
     }
     auto scenes = root.is_object() ? root.find("scenes") : root.end();

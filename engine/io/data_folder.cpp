@@ -15,6 +15,8 @@ namespace {
 struct FolderState {
     std::filesystem::path chosen;
     std::filesystem::path created;
+    // The folder last found unusable, so its error is given once.
+    std::filesystem::path refused;
 };
 
 FolderState& State() {
@@ -40,13 +42,18 @@ std::filesystem::path DataFolder::DefaultPath() {
 std::filesystem::path DataFolder::Path() {
     auto& st = State();
     const std::filesystem::path folder = st.chosen.empty() ? DefaultPath() : st.chosen;
-    if (st.created != folder) {
+    if (st.created != folder && st.refused != folder) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (ec)
-            Log::Warning("Cannot create the data folder " + folder.string() + ": " + ec.message());
-        else
+        std::string why = ec ? ec.message() : std::string();
+        if (!ec && ::access(folder.c_str(), W_OK | X_OK) != 0) why = "it is not writable";
+        if (why.empty()) {
             st.created = folder;
+        } else {
+            st.refused = folder;
+            Log::Error("Cannot use the data folder " + folder.string() + " (" + why +
+                       "): progress and settings will not be saved");
+        }
     }
     return folder;
 }
@@ -55,6 +62,7 @@ void DataFolder::SetPath(std::filesystem::path folder) {
     auto& st = State();
     st.chosen = folder.empty() ? folder : std::filesystem::absolute(folder);
     st.created.clear();
+    st.refused.clear();
 }
 
 std::optional<std::filesystem::path> DataFolder::File(std::string_view name) {

@@ -9,7 +9,8 @@ namespace engine {
 // $XDG_DATA_HOME/groundbreaker (~/.local/share/groundbreaker); --data-dir replaces it.
 class DataFolder {
 public:
-    // The folder, created on first use.
+    // The folder, created on first use. A folder that cannot be created or written is reported
+    // once as an error; the saves into it then fail and say so.
     static std::filesystem::path Path();
     // Uses folder from now on; an empty path goes back to the default.
     static void SetPath(std::filesystem::path folder);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/text_file.h"
+#include "engine/reflect/bounded_json.h"
 
 namespace engine {
 namespace {
@@ -53,13 +55,15 @@ void Load(PrefsState& st) {
     st.dirty = false;
     st.loaded = true;
     st.file = PlayerPrefs::FilePath();
+    TextFile::RemoveStaleTemporaries(st.file);
     auto text = TextFile::Read(st.file);
     if (!text) return;
 
-    Json root = Json::parse(*text, nullptr, false);
+    std::string why;
+    Json root = BoundedJson::Parse<Json>(*text, &why);
     if (root.is_discarded() || !root.is_object()) {
         const auto aside = AsideName(st.file);
-        const std::string reason = root.is_discarded() ? "it is not valid JSON" : "it is not a JSON object";
+        const std::string reason = root.is_discarded() ? "it is not valid JSON: " + why : "it is not a JSON object";
         if (TextFile::Move(st.file, aside))
             Log::Warning("Settings file " + st.file.string() + " could not be read (" + reason + "); moved it to " +
                          aside.string() + " and started from the defaults");
@@ -73,13 +77,13 @@ void Load(PrefsState& st) {
         const Json& v = *it;
         if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
             st.values.emplace(it.key(), Value(v.get<int>()));
-        else if (v.is_number_float())
+        else if (v.is_number_float() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max())
             st.values.emplace(it.key(), Value(v.get<float>()));
         else if (v.is_string())
             st.values.emplace(it.key(), Value(v.get<std::string>()));
         else {
             Log::Warning("Settings file " + st.file.string() + ": skipped \"" + it.key() + "\", which holds " +
-                         (v.is_number() ? "an integer out of range" : v.type_name()));
+                         (v.is_number() ? "a number out of range" : v.type_name()));
             skipped = true;
         }
     }

@@ -55,6 +55,9 @@ bool EnsureParent(const std::filesystem::path& file) {
     return true;
 }
 
+// Write's temporary files for file start with this.
+std::string TemporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + ".tmp-"; }
+
 }  // namespace
 
 std::optional<std::string> TextFile::Read(const std::filesystem::path& file) {
@@ -79,13 +82,19 @@ std::optional<std::string> TextFile::Read(const std::filesystem::path& file) {
     return std::move(text).str();
 }
 
-bool TextFile::Write(const std::filesystem::path& file, std::string_view text) {
+bool TextFile::Write(const std::filesystem::path& file, std::string_view text) { return Replace(file, text, false); }
+
+bool TextFile::WritePrivate(const std::filesystem::path& file, std::string_view text) {
+    return Replace(file, text, true);
+}
+
+bool TextFile::Replace(const std::filesystem::path& file, std::string_view text, bool ownerOnly) {
     if (file.filename().empty()) {
         Log::Warning("Cannot write a file without a name: " + file.string());
         return false;
     }
     if (!EnsureParent(file)) return false;
-    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (file.parent_path() / (TemporaryPrefix(file) + "XXXXXX")).string();
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
@@ -95,7 +104,9 @@ bool TextFile::Write(const std::filesystem::path& file, std::string_view text) {
     }
     // Keep the permissions of the file being replaced; new files get the user's umask.
     struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0) {
+    if (ownerOnly) {
+        ::fchmod(fd, 0600);
+    } else if (::stat(file.c_str(), &existing) == 0) {
         ::fchmod(fd, existing.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -166,6 +177,22 @@ bool TextFile::Delete(const std::filesystem::path& file) {
 bool TextFile::Exists(const std::filesystem::path& file) {
     std::error_code ec;
     return std::filesystem::is_regular_file(file, ec);
+}
+
+void TextFile::RemoveStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = TemporaryPrefix(file);
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !it->is_regular_file()) continue;
+        std::error_code removed;
+        if (std::filesystem::remove(it->path(), removed))
+            Log::Info("Removed " + it->path().string() + ", left by a save that did not finish");
+        else
+            Log::Warning("Cannot remove " + it->path().string() + ": " + removed.message());
+    }
 }
 
 }  // namespace engine

@@ -138,6 +138,11 @@ HttpRequestPtr HttpClient::Send(HttpRequestDesc desc) {
         // Send the body straight away rather than waiting for a "100 Continue".
         transfer->headers = curl_slist_append(transfer->headers, "Expect:");
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        // libcurl sends a request again on a fresh connection when a reused one dies before any
+        // reply byte arrives. The server may have acted on the first copy already (an event
+        // stored, then the connection dropped), so a POST never rides a kept-alive connection:
+        // one attempt per call, and the caller decides about trying again.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(d.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, d.body.data());
     } else {

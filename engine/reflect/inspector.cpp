@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/reflect/bounded_json.h"
 #include "engine/reflect/json_field_reader.h"
 #include "engine/reflect/json_field_writer.h"
 #include "engine/reflect/prefab_library.h"
@@ -301,7 +302,7 @@ bool Inspector::SetField(Component& component, std::string_view path, std::strin
     };
 
     // Anything that is not JSON is taken as a string: enum names, "#RRGGBB", "@Path".
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json value = BoundedJson::Parse(text);
     if (value.is_discarded()) value = std::string(text);
 
     bool found = false;

@@ -12,6 +12,9 @@ constexpr const char* kRgba[] = {"r", "g", "b", "a"};
 
 bool IsComment(const std::string& key) { return key.starts_with("//"); }
 
+// 1e300 is a double but would be an infinite float.
+bool FitsFloat(const Json& number) { return std::abs(number.get<double>()) <= std::numeric_limits<float>::max(); }
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -138,6 +141,7 @@ void JsonFieldReader::Float(std::string_view name, float& value) {
     const Json* v = Find(name);
     if (!v || v->is_null() || options.referencesOnly) return;
     if (!v->is_number()) return Problem(name, "expected a number, got " + Describe(*v));
+    if (!FitsFloat(*v)) return Problem(name, "number out of range");
     value = v->get<float>();
 }
 
@@ -172,8 +176,10 @@ bool JsonFieldReader::ReadFloats(std::string_view name, const Json& v, float* ou
             return false;
         }
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) {
-                Problem(name, "element " + std::to_string(i) + " is " + Describe(v[i]) + ", expected a number");
+            if (!v[i].is_number() || !FitsFloat(v[i])) {
+                Problem(name, "element " + std::to_string(i) + " is " +
+                                  (v[i].is_number() ? std::string("out of range") : Describe(v[i])) +
+                                  ", expected a number");
                 return false;
             }
             values[i] = v[i].get<float>();
@@ -188,8 +194,10 @@ bool JsonFieldReader::ReadFloats(std::string_view name, const Json& v, float* ou
                 }
                 continue;
             }
-            if (!it->is_number()) {
-                Problem(name, "member \"" + it.key() + "\" is " + Describe(*it) + ", expected a number");
+            if (!it->is_number() || !FitsFloat(*it)) {
+                Problem(name, "member \"" + it.key() + "\" is " +
+                                  (it->is_number() ? std::string("out of range") : Describe(*it)) +
+                                  ", expected a number");
                 return false;
             }
             values[key - keys] = it->get<float>();

@@ -1,16 +1,11 @@
 #include "engine/reflect/json_utility.h"
 
 #include "engine/base/log.h"
+#include "engine/reflect/bounded_json.h"
 #include "engine/reflect/json_field_writer.h"
 
 namespace engine {
 namespace {
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the useful part.
-std::string CleanParseMessage(const std::string& what) {
-    const size_t close = what.find("] ");
-    return close != std::string::npos && what.starts_with("[json.exception") ? what.substr(close + 2) : what;
-}
 
 void Fail(std::string* error, const std::string& message) {
     if (error)
@@ -33,11 +28,10 @@ Json JsonUtility::WriteNode(const Visit& visit) {
 }
 
 bool JsonUtility::Read(std::string_view text, const Visit& visit, std::string* error) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& ex) {
-        Fail(error, CleanParseMessage(ex.what()));
+    std::string why;
+    const Json root = BoundedJson::Parse(text, &why);
+    if (root.is_discarded()) {
+        Fail(error, why);
         return false;
     }
     return ReadNode(root, visit, error);
@@ -54,8 +48,14 @@ bool JsonUtility::ReadNode(const Json& node, const Visit& visit, std::string* er
         if (first.empty()) first = path + ": " + message;
     };
     JsonFieldReader reader(node, options);
-    visit(reader);
-    reader.Finish();
+    try {
+        visit(reader);
+        reader.Finish();
+    } catch (const std::exception& ex) {
+        // The reader checks every type it takes; this is the last guard of a stored file.
+        Fail(error, BoundedJson::CleanMessage(ex.what()));
+        return false;
+    }
     if (reader.ProblemCount() > 0) {
         Fail(error, first);
         return false;

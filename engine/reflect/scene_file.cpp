@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/reflect/bounded_json.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -29,11 +30,6 @@ namespace engine {
 namespace {
 
 bool IsComment(const std::string& key) { return key.starts_with("//"); }
-
-std::string CleanParseMessage(const std::string& what) {
-    const size_t close = what.find("] ");
-    return close != std::string::npos && what.starts_with("[json.exception") ? what.substr(close + 2) : what;
-}
 
 std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -383,13 +379,11 @@ private:
 };
 
 bool Parse(std::string_view text, const std::string& label, Json& out, std::vector<std::string>& problems) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::parse_error& ex) {
-        problems.push_back(label + ": malformed JSON: " + CleanParseMessage(ex.what()));
-        return false;
-    }
+    std::string error;
+    out = BoundedJson::Parse(text, &error);
+    if (!out.is_discarded()) return true;
+    problems.push_back(label + ": malformed JSON: " + error);
+    return false;
 }
 
 void LogProblems(const std::vector<std::string>& problems, size_t from = 0) {

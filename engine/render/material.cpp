@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/content.h"
+#include "engine/reflect/bounded_json.h"
 
 namespace engine {
 namespace {
@@ -186,9 +187,10 @@ bool MaterialLibrary::LoadFile(const std::string& path) {
 
 bool MaterialLibrary::LoadJson(std::string_view text, std::string_view sourceName) {
     State().loaded = true;
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    std::string why;
+    nlohmann::json root = BoundedJson::Parse<nlohmann::json>(text, &why);
     if (root.is_discarded() || !root.is_object()) {
-        Log::Error(std::string(sourceName) + ": not a JSON object of materials");
+        Log::Error(std::string(sourceName) + ": not a JSON object of materials" + (why.empty() ? "" : " (" + why + ")"));
         return false;
     }
     for (auto it = root.begin(); it != root.end(); ++it) {

@@ -63,6 +63,8 @@ void ArmKinematics::Bind(ExcavatorAnimatorController* rig_, engine::Transform* v
     dropPoint = dropPoint_;
 }
 
+void ArmKinematics::BindTool(ExcavatorAnimatorController* rig_, engine::Transform* tool_) { Bind(rig_, tool_, tool_); }
+
 ArmPose ArmKinematics::Current() const {
     ArmPose p;
     if (const ExcavatorAnimatorController* r = rig.Get()) {

@@ -33,6 +33,9 @@ public:
     // Any bucket: its trigger volume (a child of the bucket bone, with the dig box) and the point
     // its loads leave from (nullptr: the volume's origin).
     void Bind(ExcavatorAnimatorController* rig, engine::Transform* volume, engine::Transform* dropPoint);
+    // For a rig with another tool than the bucket (the arcade's drum cutter): the kinematics
+    // reach for the tool's point.
+    void BindTool(ExcavatorAnimatorController* rig, engine::Transform* tool);
 
     // The channel values the rig shows now (all 0 without a rig).
     ArmPose Current() const;

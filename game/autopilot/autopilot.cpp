@@ -12,7 +12,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
+#include "game/autopilot/basketball_pilot.h"
+#include "game/autopilot/golf_pilot.h"
 #include "game/autopilot/hoe_ram_pilot.h"
+#include "game/autopilot/pachinko_pilot.h"
 #include "game/autopilot/pilot_installer.h"
 #include "game/autopilot/rock_pilot.h"
 #include "game/autopilot/rock_roll_pilot.h"
@@ -77,6 +80,10 @@ engine::Vector3 ZoneTarget(const GenerateDirtGrid& grid, engine::Vector3 machine
 }  // namespace
 
 void Autopilot::InstallForLevels(int seed) {
+    // The mini-game pilots first: a scene they play gets no rock pilot.
+    BasketballPilot::InstallForLevels();
+    GolfPilot::InstallForLevels();
+    PachinkoPilot::InstallForLevels();
     RockPilot::InstallForLevels();
     SortPilot::InstallForLevels(seed);
     HoeRamPilot::InstallForLevels();

@@ -33,6 +33,9 @@ public:
     virtual std::optional<engine::Vector3> NextPick(engine::Vector3 near) = 0;
     // A pick that came up empty: not tried again.
     virtual void Skip(engine::Vector3 pick) = 0;
+    // Nothing to pick now, but the job is not over: a load is still on its way back (a missed
+    // ball) or a shot is still rolling. The pilot waits with the sticks let go and asks again.
+    virtual bool Waiting() const { return false; }
     // Where the load must fall, and how far above it the bucket tips.
     virtual engine::Vector3 DropTarget() = 0;
     virtual float Clearance() const = 0;

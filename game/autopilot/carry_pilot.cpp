@@ -70,7 +70,7 @@ void CarryPilot::Choose() {
     const std::optional<engine::Vector3> next = job->NextPick(volume ? volume->position() : engine::Vector3{});
     if (!next) {
         sticks.Release();
-        Enter(State::Done);
+        Enter(job->Waiting() ? State::Choose : State::Done);
         return;
     }
     pickPoint = *next;

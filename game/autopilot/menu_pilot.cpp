@@ -153,9 +153,11 @@ engine::Button* MenuPilot::WantedOnJobSelection(std::string& what) {
         int most = 3;
         std::string key;
         if (const TaskSelect* level = button->GetComponent<TaskSelect>()) {
+            // A level that earns no stars (the arcade) is no job to finish.
+            if (level->stars.empty()) continue;
             record = level->record();
             inBuild = InBuild(level->sceneName);
-            most = level->stars.empty() ? 3 : static_cast<int>(level->stars.size());
+            most = static_cast<int>(level->stars.size());
             key = level->levelIdentifier;
         } else if (const BonusLevelUI* bonus = button->GetComponent<BonusLevelUI>()) {
             record = bonus->record();

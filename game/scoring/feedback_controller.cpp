@@ -8,11 +8,16 @@
 #include "game/scoring/feedback_common.h"
 #include "game/scoring/female_inspector_feedback.h"
 #include "game/shell/level_data.h"
+#include "game/shell/data_controller.h"
 #include "game/shell/scene_changer.h"
+#include "platform/net/event_manager_base.h"
+#include "platform/net/web_comms.h"
 
 namespace game {
 
 GB_REGISTER_COMPONENT(FeedbackController);
+
+using Tarkel::Jobyard::EventManagerBase;
 
 void FeedbackController::Start() {
     ReplaceNewlineTokens(feedbackData);
@@ -90,16 +95,32 @@ void FeedbackController::GoToBonusLevel(int reputation) {
     SceneChanger::LoadSceneThroughChanger(target);
 }
 
-void FeedbackController::SetBadges() {}
+// The full screen reports like the simple one: signed in, the badges the star total earns, the
+// badge event, the level's stars (0..3 here) and the star total; signed out, the bronze flag.
+void FeedbackController::SetBadges() {
+    if (Tarkel::Net::WebComms::LoggedIn()) {
+        if (TotalStars() > 5) EventManagerBase::GiveBronzeBadge();
+        if (TotalStars() > 15) EventManagerBase::GiveSilverBadge();
+        if (TotalStars() > 25) EventManagerBase::GiveGoldBadge();
+        EventManagerBase::SendBadgeEvent();
+        SendLevelScores();
+        SendTotalStars();
+    } else if (DataController::instance() && TotalStars() > 5) {
+        EventManagerBase::GiveBronzeBadge();
+    }
+}
 
 void FeedbackController::SendGameData() {
     SendLevelScores();
     SendTotalStars();
 }
 
-void FeedbackController::SendLevelScores() { engine::Log::Info(LevelDoneData::levelIdentifier); }
+void FeedbackController::SendLevelScores() {
+    engine::Log::Info(LevelDoneData::levelIdentifier);
+    EventManagerBase::SendDataEvent("levelUpdate", LevelScorePairs(LevelDoneData::levelIdentifier, CalculateStars()));
+}
 
-void FeedbackController::SendTotalStars() {}
+void FeedbackController::SendTotalStars() { EventManagerBase::SendDataEvent("starUpdate", TotalStarsPairs(TotalStars())); }
 
 int FeedbackController::CalculateStars() const {
     return (LevelDoneData::damageStar ? 1 : 0) + (LevelDoneData::timeStar ? 1 : 0) +

@@ -60,8 +60,9 @@ public:
     // yesSceneName when the star total reaches reputation, else noSceneName; an empty name stays.
     void GoToBonusLevel(int reputation);
 
-    // Job results are not reported to the platform from this screen (the bonus screen reports
-    // them); these keep the bindings the result scenes may use. SendLevelScores logs the level.
+    // The online reports, as on the simple screen: signed in, the badges the star total earns,
+    // the badge event, the level's stars (0..3) and the star total; signed out, the bronze badge
+    // only. SendGameData sends the level's stars and the total whoever is signed in.
     void SetBadges();
     void SendGameData();
     void SendLevelScores();

@@ -14,10 +14,16 @@
 #include "engine/core/single_instance.h"
 #include "engine/input/input.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/text_file.h"
 #include "engine/reflect/json_utility.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/text.h"
 #include "game/shell/dev_mode.h"
 #include "game/shell/scene_changer.h"
+#include "platform/net/current_crewer.h"
+#include "platform/net/web_comms.h"
 
 namespace game {
 namespace {
@@ -44,6 +50,28 @@ constexpr std::array<DefaultLevel, 14> kDefaultLevels{{
     {"Tutorial2", false},
 }};
 
+// A level gives one star for each of done right, no damage and on time.
+constexpr int kMostStars = 3;
+
+// A line across the top of the current screen telling the player that progress is not stored
+// yet; it goes away with the scene.
+void ShowUnsavedNotice() {
+    auto* canvas = engine::FindObjectOfType<engine::Canvas>();
+    if (!canvas) return;
+    auto* notice = engine::SceneObject::Create("UnsavedProgressNotice", &canvas->sceneObject().transform());
+    auto* rect = notice->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetSizeDelta({0.0f, 48.0f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    auto* label = notice->AddComponent<engine::Text>();
+    label->text = "Your progress could not be saved. The game keeps it and tries again.";
+    label->fontSize = 24;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->color = engine::Color(1.0f, 0.85f, 0.2f, 1.0f);
+    label->raycastTarget = false;
+}
+
 }  // namespace
 
 GB_REGISTER_COMPONENT(DataController);
@@ -66,7 +94,9 @@ std::filesystem::path DataController::PathOf(const std::string& fileName) {
     return engine::DataFolder::Path() / "data.json";
 }
 
-std::filesystem::path DataController::GameDataPath() const { return PathOf(gameDataFileName); }
+std::filesystem::path DataController::GameDataPath() const { return PathOf(ActiveFileName()); }
+
+std::string DataController::ActiveFileName() const { return playerFilePrefix + gameDataFileName; }
 
 std::filesystem::path DataController::MoveAside(const std::filesystem::path& path) {
     for (int n = 1; n < 1000; ++n) {
@@ -139,12 +169,22 @@ bool DataController::ShouldShowGetPaid() {
 }
 
 bool DataController::SaveGameData() {
+    const std::filesystem::path path = GameDataPath();
     const std::string text = engine::JsonUtility::ToJson(GameData(), true);
-    if (!engine::TextFile::Write(GameDataPath(), text)) {
-        engine::Log::Error("Could not save progress to " + GameDataPath().string() + "; it is kept in memory");
-        return false;
+    const bool failedBefore = engine::PendingSaves::Has(path);
+    if (engine::TextFile::Write(path, text)) {
+        engine::PendingSaves::Drop(path);
+        if (failedBefore) engine::Log::Info("Progress saved to " + path.string() + " after an earlier failure");
+        return true;
     }
-    return true;
+    // The exit writes it if no later save does.
+    engine::PendingSaves::Keep(path, text);
+    if (!failedBefore) {
+        engine::Log::Error("Could not save progress to " + path.string() +
+                           "; it is kept and saved again with the next change and at exit");
+        ShowUnsavedNotice();
+    }
+    return false;
 }
 
 bool DataController::LoadGameData(const std::string& fileName) {
@@ -169,7 +209,16 @@ bool DataController::LoadGameData(const std::string& fileName) {
         return false;
     }
     gameData.clear();
-    for (auto& record : loaded->levels) gameData.push_back(std::make_shared<LevelData>(record));
+    for (auto& record : loaded->levels) {
+        if (record.numberOfStars < 0 || record.numberOfStars > kMostStars) {
+            const int held = std::clamp(record.numberOfStars, 0, kMostStars);
+            engine::Log::Warning("Progress file " + path.string() + ": level " + record.levelName + " has " +
+                                 std::to_string(record.numberOfStars) + " stars; " + std::to_string(held) +
+                                 " is used");
+            record.numberOfStars = held;
+        }
+        gameData.push_back(std::make_shared<LevelData>(record));
+    }
     return true;
 }
 
@@ -178,27 +227,39 @@ void DataController::InitializeJSON() {
     for (const auto& level : kDefaultLevels)
         UpdateCurrentLevelData(
             LevelData{.isLocked = level.locked, .levelName = level.key, .numberOfStars = 0, .playedOnce = false});
-    if (SaveGameData()) LoadGameData(gameDataFileName);
+    if (SaveGameData()) LoadGameData(ActiveFileName());
 }
 
 void DataController::InitialLoad() {
+    engine::TextFile::RemoveStaleTemporaries(GameDataPath());
     if (engine::TextFile::Exists(GameDataPath()))
-        LoadGameData(gameDataFileName);
+        LoadGameData(ActiveFileName());
     else
         InitializeJSON();
 }
 
+// A signed-in player keeps progress in a file of their own, the player id followed by the file
+// name: the account service hands the device's anonymous progress over to that name on the
+// player's first sign-in, and a later player on the same device starts from their own file.
 void DataController::HandleLoginEvent() {
+    const std::string crid = Tarkel::Jobyard::CurrentCrewer::crid.value_or("");
+    if (Tarkel::Net::WebComms::LoggedIn() && engine::DataFolder::File(crid + gameDataFileName)) {
+        playerFilePrefix = crid;
+    } else {
+        engine::Log::Warning("Sign-in without a usable player id; progress stays in " + gameDataFileName);
+        playerFilePrefix.clear();
+    }
     if (engine::TextFile::Exists(GameDataPath()))
-        LoadGameData(gameDataFileName);
+        LoadGameData(ActiveFileName());
     else
         InitialLoad();
     if (engine::SceneManager::GetActiveScene().name == "TaskSelect") SceneChanger::LoadSceneThroughChanger("TaskSelect");
 }
 
 void DataController::HandleLogoutEvent() {
+    playerFilePrefix.clear();
     if (engine::TextFile::Exists(GameDataPath()))
-        LoadGameData(gameDataFileName);
+        LoadGameData(ActiveFileName());
     else
         InitializeJSON();
     SceneChanger::LoadSceneThroughChanger("MainMenu");

@@ -37,12 +37,13 @@ public:
     // Some level has been finished at least once: the player is not new to the game.
     bool HasPlayedAnyLevel() const;
 
-    // Writes the list, replacing the file atomically. False (logged) when the write failed;
-    // the list in memory is kept either way.
+    // Writes the list, replacing the file atomically. False when the write failed: the list in
+    // memory is kept, the first failure is logged and shown on the current screen, and the text
+    // is left with engine::PendingSaves, which the next save or the exit writes.
     bool SaveGameData();
     // Replaces the list with the file's contents. A file that cannot be parsed is kept aside
-    // under a new name with a warning and the defaults take its place. False when the file
-    // could not be read or parsed.
+    // under a new name with a warning and the defaults take its place; star counts outside
+    // 0..3 are clamped with a warning. False when the file could not be read or parsed.
     bool LoadGameData(const std::string& fileName);
     void InitializeJSON();
     void InitialLoad();
@@ -51,8 +52,12 @@ public:
 
     // The list as it would be written to the file.
     Levels GameData() const;
-    // Full path of the progress file.
+    // Full path of the progress file: the signed-in player's own file after HandleLoginEvent,
+    // gameDataFileName in the data folder otherwise.
     std::filesystem::path GameDataPath() const;
+    // The progress file's name: the signed-in player's id followed by gameDataFileName, or
+    // gameDataFileName alone while nobody is signed in.
+    std::string ActiveFileName() const;
 
     void Awake() override;
     void Start() override;
@@ -64,6 +69,7 @@ private:
     static std::filesystem::path MoveAside(const std::filesystem::path& path);
 
     std::vector<std::shared_ptr<LevelData>> gameData;
+    std::string playerFilePrefix;  // the signed-in player's id; "" while nobody is signed in
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace game {
 
@@ -6,6 +7,8 @@ namespace game {
 // arcade) act only while it is on. The game's --dev option turns it on at start-up.
 struct DevMode {
     static inline bool enabled = false;
+    // Scenes only developer mode may open (the free-drag Sandbox).
+    static bool DeveloperOnly(std::string_view scene) { return scene == "Sandbox"; }
 };
 
 }  // namespace game

@@ -38,35 +38,45 @@ void TemporaryLevelSelect::Awake() {
 void TemporaryLevelSelect::LayOutButtons() {
     engine::SceneObject* original = buttonTemplate.Get();
     if (!original) return;
-    auto* origin = original->GetComponent<engine::RectTransform>();
-    if (!origin) {
+    if (!original->GetComponent<engine::RectTransform>()) {
         engine::Log::Warning("TemporaryLevelSelect: the button template has no RectTransform");
         return;
     }
-    const engine::Vector2 first = origin->anchoredPosition();
-    const int perRow = std::max(columns, 1);
     const std::vector<std::string>& scenes = engine::SceneManager::BuildList();
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        const int index = static_cast<int>(i);
-        engine::SceneObject* button = engine::Instantiate(*original, original->transform().parent());
-        button->name = "Go" + std::to_string(index);
-        button->SetActive(true);
-        if (auto* rect = button->GetComponent<engine::RectTransform>())
-            rect->SetAnchoredPosition({first.x + spacing.x * static_cast<float>(index % perRow),
-                                       first.y - spacing.y * static_cast<float>(index / perRow)});
-        if (engine::Transform* label = button->transform().Find("Label"))
-            if (auto* text = label->GetComponent<engine::Text>()) text->text = std::to_string(index) + "  " + scenes[i];
-        if (auto* click = button->GetComponent<engine::Button>()) {
-            click->onClick.calls.clear();
-            click->onClick.AddListener([this, index] { GoToScene(index); });
-        }
+    int index = 0;
+    for (const std::string& scene : scenes) {
+        const int buildIndex = index;
+        if (auto* click = PlaceButton(index++, std::to_string(buildIndex) + "  " + scene)->GetComponent<engine::Button>())
+            click->onClick.AddListener([this, buildIndex] { GoToScene(buildIndex); });
+    }
+    for (const std::string& scene : extraScenes) {
+        if (auto* click = PlaceButton(index++, scene)->GetComponent<engine::Button>())
+            click->onClick.AddListener([this, scene] { GoToScene(scene); });
     }
     original->SetActive(false);
     if (engine::RectTransform* back = panel.Get()) {
-        const int rows = (static_cast<int>(scenes.size()) + perRow - 1) / perRow;
-        const engine::Vector2 size = back->sizeDelta();
-        back->SetSizeDelta({size.x, -first.y + spacing.y * static_cast<float>(rows) + bottomMargin});
+        const int perRow = std::max(columns, 1);
+        const int rows = (index + perRow - 1) / perRow;
+        const float top = -original->GetComponent<engine::RectTransform>()->anchoredPosition().y;
+        back->SetSizeDelta({back->sizeDelta().x, top + spacing.y * static_cast<float>(rows) + bottomMargin});
     }
+}
+
+engine::SceneObject* TemporaryLevelSelect::PlaceButton(int index, const std::string& label) {
+    engine::SceneObject* original = buttonTemplate.Get();
+    const engine::Vector2 first = original->GetComponent<engine::RectTransform>()->anchoredPosition();
+    const int perRow = std::max(columns, 1);
+    engine::SceneObject* button = engine::Instantiate(*original, original->transform().parent());
+    button->name = "Go" + std::to_string(index);
+    button->SetActive(true);
+    if (auto* rect = button->GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition({first.x + spacing.x * static_cast<float>(index % perRow),
+                                   first.y - spacing.y * static_cast<float>(index / perRow)});
+    if (engine::Transform* text = button->transform().Find("Label"))
+        if (auto* labelText = text->GetComponent<engine::Text>()) labelText->text = label;
+    // The template's own bound calls (if any) would load the wrong scene.
+    if (auto* click = button->GetComponent<engine::Button>()) click->onClick.calls.clear();
+    return button;
 }
 
 void TemporaryLevelSelect::GoToScene(const std::string& sceneName) { engine::SceneManager::LoadScene(sceneName); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -15,7 +16,7 @@ namespace game {
 // The developer's level list: loads any scene at once, with no fade and no sound. It exists
 // only in developer mode; otherwise it switches its own object off when created. With a button
 // template it lays out one button per scene of the build list when created, so the list always
-// matches the build.
+// matches the build, then one per extra scene.
 class TemporaryLevelSelect : public engine::Component {
     GB_COMPONENT(TemporaryLevelSelect, engine::Component)
 public:
@@ -29,7 +30,9 @@ public:
     // first row plus the rows plus bottomMargin).
     engine::Handle<engine::RectTransform> panel;
     float bottomMargin = 16;
-    GB_FIELDS(buttonTemplate, columns, spacing, panel, bottomMargin)
+    // Scenes outside the build list, loaded by name, listed after it.
+    std::vector<std::string> extraScenes;
+    GB_FIELDS(buttonTemplate, columns, spacing, panel, bottomMargin, extraScenes)
 
     void GoToScene(const std::string& sceneName);
     // By build index.
@@ -42,6 +45,8 @@ public:
 
 private:
     void LayOutButtons();
+    // Places the clone of the template for entry index of the list, labelled label.
+    engine::SceneObject* PlaceButton(int index, const std::string& label);
 };
 
 }  // namespace game

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/reflect/bounded_json.h"
+
 namespace Tarkel::Jobyard {
 
 std::optional<LocalizationData> LocalizationData::FromJson(std::string_view text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = engine::BoundedJson::Parse<nlohmann::json>(text);
     if (!json.is_object()) return std::nullopt;
     LocalizationData data;
     auto items = json.find("items");

@@ -195,7 +195,7 @@ engine::Routine AWSWrapper::CacheCallRoutine() {
 const std::string& AWSWrapper::CachePath() {
     if (cacheFilePath.empty()) {
         cacheFilePath = (engine::DataFolder::Path() / (cacheFileName + ".json")).string();
-        if (!engine::TextFile::Exists(cacheFilePath) && !engine::TextFile::Write(cacheFilePath, "")) {
+        if (!engine::TextFile::Exists(cacheFilePath) && !engine::TextFile::WritePrivate(cacheFilePath, "")) {
             // A later write tries again; until then there is nothing cached to lose.
             engine::Log::Warning("AWSWrapper: cannot create the request cache " + cacheFilePath);
         }
@@ -205,10 +205,11 @@ const std::string& AWSWrapper::CachePath() {
 
 void AWSWrapper::CacheRequest(const AWSRequestModel& request) {
     if (!isCache) return;
+    // The lines hold the calls' bodies, sign-in tokens included: the file is the player's alone.
     const std::string& path = CachePath();
     std::string text = engine::TextFile::Read(path).value_or("");
     text += RequestCacheText::Line(request, apiKeyAlias);
-    if (!engine::TextFile::Write(path, text)) {
+    if (!engine::TextFile::WritePrivate(path, text)) {
         engine::Log::Warning("AWSWrapper: cannot write the request cache " + path);
     }
 }
@@ -217,18 +218,32 @@ std::optional<RequestCacheText::Taken> AWSWrapper::ReadFirstCachedRequest() {
     if (!isCache) return std::nullopt;
     const std::optional<std::string> text = engine::TextFile::Read(CachePath());
     if (!text) return std::nullopt;
-    RequestCacheText::Taken taken = RequestCacheText::TakeFirst(*text);
-    if (taken.dropped > 0) {
-        engine::Log::Warning("AWSWrapper: dropped " + std::to_string(taken.dropped) +
-                             " line(s) of the request cache that are no request record");
-    }
+    // A replay carries the API key, so a record whose path could lead anywhere but the backend
+    // (a hand edit, or a file from another build) is never sent.
+    const std::string root = rootUrl;
+    RequestCacheText::Taken taken = RequestCacheText::TakeFirst(
+        *text, [&root](const AWSRequestModel& request) { return RequestCacheText::StaysOnBackend(request, root); });
+    if (!taken.setAside.empty()) SetAside(taken.setAside);
     return taken;
+}
+
+void AWSWrapper::SetAside(const std::vector<std::string>& lines) {
+    const std::string path = (engine::DataFolder::Path() / (cacheFileName + "-set-aside.json")).string();
+    std::string text = engine::TextFile::Read(path).value_or("");
+    for (const std::string& line : lines) text += line + "\n";
+    if (!engine::TextFile::WritePrivate(path, text)) {
+        // The lines stay in the cache file then: the next read sets them aside again.
+        engine::Log::Warning("AWSWrapper: cannot keep damaged request cache lines in " + path);
+        return;
+    }
+    engine::Log::Warning("AWSWrapper: moved " + std::to_string(lines.size()) +
+                         " line(s) of the request cache that are no request for this backend to " + path);
 }
 
 bool AWSWrapper::DecacheRequest() {
     const std::optional<RequestCacheText::Taken> taken = ReadFirstCachedRequest();
     if (!taken) return true;
-    if (!engine::TextFile::Write(CachePath(), taken->rest)) {
+    if (!engine::TextFile::WritePrivate(CachePath(), taken->rest)) {
         engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + CachePath());
         return false;
     }
@@ -238,11 +253,11 @@ bool AWSWrapper::DecacheRequest() {
 std::optional<AWSRequestModel> AWSWrapper::PeekCachedRequest() {
     std::optional<RequestCacheText::Taken> taken = ReadFirstCachedRequest();
     if (!taken) return std::nullopt;
-    if (taken->dropped > 0) {
-        // Lines that are no request are let go now, so the file starts with the one to replay.
+    if (!taken->setAside.empty()) {
+        // The lines set aside leave the cache now, so the file starts with the one to replay.
         std::string kept = taken->request ? RequestCacheText::Line(*taken->request, {}) : "";
-        if (!engine::TextFile::Write(CachePath(), kept + taken->rest)) {
-            // Nothing is lost: the damaged lines stay and are dropped again when the call is taken out.
+        if (!engine::TextFile::WritePrivate(CachePath(), kept + taken->rest)) {
+            // The set-aside lines are kept twice then, never lost; the next read moves them again.
             engine::Log::Warning("AWSWrapper: cannot rewrite the request cache " + CachePath());
         }
     }

@@ -70,9 +70,12 @@ private:
     engine::Routine ApiCallRoutine(std::string hash, AWSRequestModel request);
     engine::Routine CacheCallRoutine();
     void CacheRequest(const AWSRequestModel& request);
-    // The cache file's text split at its first request record (damaged lines before it dropped
-    // with a warning); nullopt when the cache is off or the file cannot be read.
+    // The cache file's text split at its first request record for this backend (lines before it
+    // that are none are kept aside with a warning); nullopt when the cache is off or the file
+    // cannot be read.
     std::optional<RequestCacheText::Taken> ReadFirstCachedRequest();
+    // Appends cache lines that cannot be replayed to "request-cache-set-aside.json" beside the cache.
+    static void SetAside(const std::vector<std::string>& lines);
     // Takes the first request out of the cache file. False when the file cannot be rewritten
     // (it then stays as it was).
     [[nodiscard]] bool DecacheRequest();

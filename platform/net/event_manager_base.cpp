@@ -1,8 +1,5 @@
 #include "platform/net/event_manager_base.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/base/log.h"
 #include "engine/io/player_prefs.h"
 #include "platform/net/badge_controller.h"
@@ -10,17 +7,12 @@
 #include "platform/net/game_identifiers.h"
 #include "platform/net/json_text.h"
 #include "platform/net/web_comms.h"
+#include "platform/util/utf8_lower.h"
 
 namespace Tarkel::Jobyard {
 namespace {
 
 void GiveBadge(const std::string& tag) { engine::PlayerPrefs::SetInt(EventManagerBase::BadgeKey(tag), 1); }
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 }  // namespace
 
@@ -62,7 +54,7 @@ std::string EventManagerBase::DataEventFragment(const std::string& eventName,
     std::string events = "\"events\":[{ \"event\": " + quotedName + ", \"data\" : {";
     for (std::size_t i = 0; i < data.size(); ++i) {
         if (i > 0) events += ",";
-        events += Net::JsonQuote(data[i].One) + ": " + Lower(data[i].Two);
+        events += Net::JsonQuote(data[i].One) + ": " + Utf8ToLower(data[i].Two);
     }
     events += "}}]";
     return events;

@@ -13,7 +13,8 @@ using Json = nlohmann::ordered_json;
 // characters escaped. Bytes that are not UTF-8 become U+FFFD rather than breaking the body.
 std::string JsonQuote(std::string_view text);
 
-// Parses text without throwing; a discarded value (is_discarded()) when it is not JSON.
+// Parses text without throwing; a discarded value (is_discarded()) when it is not JSON, nests
+// deeper than engine::kMaxJsonDepth or holds a number beyond double range.
 [[nodiscard]] Json ParseJson(std::string_view text);
 
 // A member's value as text, or none when the member is missing or null: strings as they are,

@@ -1,6 +1,6 @@
 #include "platform/net/request_cache_file.h"
 
-#include <vector>
+#include "engine/net/url_policy.h"
 
 namespace Tarkel::Net {
 
@@ -8,7 +8,8 @@ std::string RequestCacheText::Line(const AWSRequestModel& request, std::string_v
     return request.ToJson(leaveOut) + "\n";
 }
 
-RequestCacheText::Taken RequestCacheText::TakeFirst(std::string_view text) {
+RequestCacheText::Taken RequestCacheText::TakeFirst(std::string_view text,
+                                                    const std::function<bool(const AWSRequestModel&)>& replayable) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -25,9 +26,12 @@ RequestCacheText::Taken RequestCacheText::TakeFirst(std::string_view text) {
     std::size_t index = 0;
     for (; index < lines.size(); ++index) {
         if (lines[index].empty()) continue;
-        taken.request = AWSRequestModel::FromJson(lines[index]);
-        if (taken.request) break;
-        ++taken.dropped;
+        std::optional<AWSRequestModel> request = AWSRequestModel::FromJson(lines[index]);
+        if (request && (!replayable || replayable(*request))) {
+            taken.request = std::move(request);
+            break;
+        }
+        taken.setAside.emplace_back(lines[index]);
     }
     for (std::size_t i = index + 1; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
@@ -35,6 +39,18 @@ RequestCacheText::Taken RequestCacheText::TakeFirst(std::string_view text) {
         taken.rest.push_back('\n');
     }
     return taken;
+}
+
+bool RequestCacheText::StaysOnBackend(const AWSRequestModel& request, std::string_view rootUrl) {
+    const std::string suffix = request.apiUrl + request.apiParameters;
+    if (suffix.empty() || suffix.front() != '/' || suffix.rfind("//", 0) == 0) return false;
+    for (const char c : suffix) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f || c == '\\') return false;
+    }
+    const engine::UrlCheck root = engine::CheckRequestUrl(rootUrl);
+    const engine::UrlCheck joined = engine::CheckRequestUrl(std::string(rootUrl) + suffix);
+    return !root.host.empty() && joined.scheme == root.scheme && joined.host == root.host;
 }
 
 }  // namespace Tarkel::Net

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/aws_request_model.h"
 
@@ -17,11 +19,20 @@ struct RequestCacheText {
     struct Taken {
         std::optional<AWSRequestModel> request;  // the first request, or none
         std::string rest;                        // the other lines, each ended by a line feed
-        int dropped = 0;                         // lines before it that were no request record
+        // Lines before it that are no request record, or a request that `replayable` refused,
+        // as they were written (without their line feed). The caller keeps them aside.
+        std::vector<std::string> setAside;
     };
-    // Takes the first request out of the text. Lines before it that cannot be read as a request
-    // are dropped (and counted) so that one damaged line cannot block the ones after it.
-    [[nodiscard]] static Taken TakeFirst(std::string_view text);
+    // Takes the first request out of the text. Lines before it that cannot be read as a request,
+    // or whose request `replayable` refuses, are set aside so that one damaged line cannot block
+    // the ones after it.
+    [[nodiscard]] static Taken TakeFirst(std::string_view text,
+                                         const std::function<bool(const AWSRequestModel&)>& replayable = {});
+
+    // True when a replay of the request can only go to the backend at rootUrl: its path and query
+    // start with "/" (not "//") and hold no space, control character or backslash, so nothing in
+    // them can name another host or user, and the joined URL has rootUrl's scheme and host.
+    [[nodiscard]] static bool StaysOnBackend(const AWSRequestModel& request, std::string_view rootUrl);
 };
 
 }  // namespace Tarkel::Net

@@ -5,6 +5,8 @@
 #include "platform/net/web_comms.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "engine/base/log.h"
 #include "platform/net/advertisement_receiver.h"
@@ -68,8 +70,9 @@ void WebComms::ClearLogin() {
 
 std::string WebComms::Token() { return accessToken.value_or(""); }
 
-void WebComms::Post(const std::string& path, const std::string& body, std::optional<std::string>* hashOut) {
-    AWSRequestModel request(path, "", &_headers, body, "POST", false, "");
+void WebComms::Post(const std::string& path, const std::string& body, std::optional<std::string>* hashOut,
+                    bool cached) {
+    AWSRequestModel request(path, "", &_headers, body, "POST", cached, "");
     std::string hash = AWSWrapper::ApiCall(std::move(request));
     if (hashOut != nullptr) *hashOut = std::move(hash);
 }
@@ -78,12 +81,14 @@ void WebComms::BasicLogin(const std::string& email, const std::string& password)
     Init();
     Info("Login Request");
     loggingIn = true;
+    loginReplyStatus = 0;
     Post(loginURL, "{\"email\": " + JsonQuote(email) + ",\"password\": " + JsonQuote(password) + "}", &authHash);
 }
 
 void WebComms::GetProfile() {
     Init();
     Info("Get Profile Request");
+    profileReplyStatus = 0;
     Post("/crewers/getprofile", "{\"accessToken\": " + JsonQuote(Token()) + "}", &profileHash);
 }
 
@@ -99,7 +104,7 @@ void WebComms::SendBadgeEvent(const std::string& eventData) {
     Info("Badge Event Request");
     Post("/crewers/event",
          "{\"accessToken\": " + JsonQuote(Token()) + ",\"game\": " + JsonQuote(_game) + "," + eventData + "}",
-         &eventHash);
+         &eventHash, true);
 }
 
 void WebComms::SendGameData(const std::string& gameData) {
@@ -107,7 +112,7 @@ void WebComms::SendGameData(const std::string& gameData) {
     Info("Game Data Request");
     Post("/crewers/event",
          "{\"accessToken\": " + JsonQuote(Token()) + ",\"game\": " + JsonQuote(_game) + "," + gameData + "}",
-         &gameDataHash);
+         &gameDataHash, true);
 }
 
 void WebComms::RequestRefreshToken() {
@@ -169,8 +174,13 @@ void WebComms::OnAPICallFinishedCallback(const AWSResponseModel& response) {
     int code = 0;
     if (reply.is_object()) {
         auto member = reply.find("code");
+        // A code beyond int is no result code of the backend; cutting it down could turn
+        // 2^32 + 10500 into a sign-in success.
         if (member != reply.end() && member->is_number_integer()) {
-            code = static_cast<int>(member->get<long long>());
+            const bool fits = member->is_number_unsigned()
+                                  ? member->get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                                  : member->get<std::int64_t>() >= INT_MIN && member->get<std::int64_t>() <= INT_MAX;
+            if (fits) code = static_cast<int>(member->get<std::int64_t>());
         }
     }
     const std::string& hash = response.apiHash;
@@ -180,15 +190,16 @@ void WebComms::OnAPICallFinishedCallback(const AWSResponseModel& response) {
 
     if (Matches(authHash, hash)) {
         if (status == 200) {
+            loginCode = code;
             accessToken = MemberText(data, "accessToken");
             accessTokenExpireTime = MemberText(data, "expireDate");
             refreshToken = MemberText(data, "refreshToken");
             refreshTokenExpireTime = MemberText(data, "refreshTokenExpireDate");
-            loginCode = code;
             Info("Login Code: " + std::to_string(code));
         } else {
             engine::Log::Warning("Error for Login: " + std::to_string(status));
         }
+        loginReplyStatus = status == 0 ? -1 : status;
     } else if (Matches(profileHash, hash)) {
         if (status == 200) {
             getProfileCode = code;
@@ -202,6 +213,7 @@ void WebComms::OnAPICallFinishedCallback(const AWSResponseModel& response) {
         } else {
             engine::Log::Warning("Error for GetProfile: " + std::to_string(status));
         }
+        profileReplyStatus = status == 0 ? -1 : status;
     } else if (Matches(registerHash, hash)) {
         if (status == 200) {
             registerGameCode = code;

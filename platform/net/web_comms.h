@@ -31,6 +31,10 @@ public:
     static inline int eventCode = 0;
     // Set when a sign-in or refresh call goes out; never cleared here.
     static inline bool loggingIn = false;
+    // HTTP status of the latest sign-in and profile replies (-1: no reply at all), 0 while the
+    // call is on its way: a sign-in screen waits on them.
+    static inline int loginReplyStatus = 0;
+    static inline int profileReplyStatus = 0;
 
     static void Init();
     static void UnInit();
@@ -57,7 +61,10 @@ public:
     static void OnAPICallFinishedCallback(const AWSResponseModel& response);
 
 private:
-    static void Post(const std::string& path, const std::string& body, std::optional<std::string>* hashOut);
+    // cached: the call may wait in the offline request cache when it does not get through (the
+    // progress reports: a result earned offline still reaches the platform later).
+    static void Post(const std::string& path, const std::string& body, std::optional<std::string>* hashOut,
+                     bool cached = false);
     static std::string Token();
 
     static inline std::string _key = DeploymentSettings::Current().backendApiKey;

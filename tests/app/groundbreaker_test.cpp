@@ -126,6 +126,55 @@ TEST_F(GroundbreakerTest, ExecutableRunsHeadlessAndValidatesContent) {
     EXPECT_EQ(badScene.exitCode, 1) << badScene.output;
 }
 
+TEST_F(GroundbreakerTest, ArgumentsThatCannotMeanARunAreRefused) {
+    const std::string dataDir = " --data-dir " + data.path.string();
+    for (const char* arguments : {"--headless --frames -5", "--headless --frames -1", "--headless --scene ''",
+                                  "--headless --scene '' --frames 5"}) {
+        const GameRun refused = RunGame(arguments + dataDir);
+        EXPECT_NE(refused.exitCode, 0) << arguments << "\n" << refused.output;
+        EXPECT_EQ(refused.output.find("Ran "), std::string::npos) << arguments << "\n" << refused.output;
+        EXPECT_TRUE(refused.output.find("--frames") != std::string::npos ||
+                    refused.output.find("--scene") != std::string::npos)
+            << refused.output;
+    }
+    EXPECT_EQ(RunGame("--headless --scene Test --frames 0" + dataDir).exitCode, 0);
+}
+
+TEST_F(GroundbreakerTest, ADataFolderThatCannotHoldFilesGivesOneErrorAndExitCodeOne) {
+    ASSERT_TRUE(TextFile::Write(data / "taken", "a file, not a folder"));
+    const GameRun run = RunGame("--headless --frames 5 --seed 1 --data-dir " + (data / "taken").string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string error = "error: Cannot use the data folder " + (data / "taken").string() +
+                              " (Not a directory): progress and settings will not be saved";
+    const size_t at = run.output.find(error);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(error, at + 1), std::string::npos) << "told once\n" << run.output;
+    EXPECT_NE(run.output.find("Ran 5 frames"), std::string::npos) << "the game itself still runs\n" << run.output;
+    EXPECT_EQ(TextFile::Read(data / "taken"), "a file, not a folder");
+}
+
+TEST_F(GroundbreakerTest, ContentValidationReportsDeepNestingAndHugeNumbers) {
+    testing_support::TempFolder content;
+    ASSERT_TRUE(TextFile::Write(content / "build_list.json", R"({"scenes": ["Test", "Huge"]})"));
+    ASSERT_TRUE(TextFile::Write(content / "scenes/Test.json",
+                                R"({"objects": [{"name": "Pivot", "layer": )" + std::string(100000, '[') +
+                                    std::string(100000, ']') + "}]}"));
+    ASSERT_TRUE(TextFile::Write(content / "scenes/Huge.json",
+                                R"({"objects": [{"name": "Pivot", "components": [{"type": "TestSceneProbe",
+                                    "fields": {"speed": 1e400}}]}]})"));
+    ASSERT_TRUE(TextFile::Write(content / "prefabs/Deep.json", std::string(100000, '{')));
+    const GameRun run = RunGame("--validate-content --content-dir " + content.path.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("has 3 problems"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scenes/Test.json: malformed JSON: nesting deeper than 128 levels"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("scenes/Huge.json: malformed JSON: number overflow parsing '1e400'"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("prefabs/Deep.json: malformed JSON: nesting deeper than 128 levels at byte 128"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(GroundbreakerTest, AResultScreenCanBePreviewedInDeveloperModeWithAWellFormedResult) {
     const std::string run = "--headless --scene DirtBonusResult --frames 30 --seed 1 --data-dir " + data.path.string();
     // The bonus screen logs the damage star it was handed.
@@ -146,3 +195,53 @@ TEST_F(GroundbreakerTest, AResultScreenCanBePreviewedInDeveloperModeWithAWellFor
 }
 
 }  // namespace
+
+namespace {
+
+// The score the arcade logged at time up ("Arcade score 640 in round 8"), or -1.
+int ArcadeScore(const std::string& output) {
+    const std::string marker = "Arcade score ";
+    const size_t at = output.find(marker);
+    return at == std::string::npos ? -1 : std::stoi(output.substr(at + marker.size()));
+}
+
+}  // namespace
+
+TEST_F(GroundbreakerTest, TheArcadeAutopilotPlaysToTimeUpAndTheBetterScoreIsKept) {
+    const std::string run = "--headless --autopilot --scene Balloons --frames 20000 --seed 1 --data-dir " +
+                            data.path.string();
+    const GameRun first = RunGame(run);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("Time Up"), std::string::npos) << first.output;
+    const int score = ArcadeScore(first.output);
+    ASSERT_GT(score, 0) << first.output;
+    EXPECT_NE(first.output.find("a new record"), std::string::npos) << first.output;
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("BestBalloonScore_Normal"), score);
+
+    // The same seed plays the same game; a worse game leaves the better score stored.
+    const GameRun again = RunGame(run);
+    EXPECT_EQ(ArcadeScore(again.output), score) << again.output;
+    PlayerPrefs::SetInt("BestBalloonScore_Normal", score + 1000);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const GameRun worse = RunGame(run);
+    EXPECT_EQ(ArcadeScore(worse.output), score) << worse.output;
+    EXPECT_EQ(worse.output.find("a new record"), std::string::npos) << worse.output;
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("BestBalloonScore_Normal"), score + 1000);
+}
+
+TEST_F(GroundbreakerTest, TheSandboxOpensOnlyInDeveloperMode) {
+    const std::string run = "--headless --scene Sandbox --frames 600 --seed 1 --data-dir " + data.path.string();
+    const GameRun dev = RunGame("--dev " + run);
+    EXPECT_EQ(dev.exitCode, 0) << dev.output;
+    EXPECT_NE(dev.output.find("Ran 600 frames of Sandbox"), std::string::npos) << dev.output;
+    EXPECT_EQ(dev.output.find("error"), std::string::npos) << dev.output;
+    EXPECT_EQ(dev.output.find("warning"), std::string::npos) << dev.output;
+
+    const GameRun player = RunGame(run);
+    EXPECT_EQ(player.exitCode, 2) << player.output;
+    EXPECT_NE(player.output.find("The Sandbox scene is for developers only: start the game with --dev to open it"),
+              std::string::npos)
+        << player.output;
+}

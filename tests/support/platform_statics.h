@@ -30,6 +30,7 @@ inline void ResetPlatformStatics() {
     Net::WebComms::loginCode = Net::WebComms::getProfileCode = 0;
     Net::WebComms::registerGameCode = Net::WebComms::eventCode = 0;
     Net::WebComms::loggingIn = false;
+    Net::WebComms::loginReplyStatus = Net::WebComms::profileReplyStatus = 0;
     Net::AdvertisementReceiver::current = nullptr;
 
     Jobyard::CurrentCrewer::emailAddr.reset();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "engine/base/content_root.h"
 #include "engine/base/log.h"
+#include "engine/reflect/bounded_json.h"
 
 namespace engine {
 namespace {
@@ -44,7 +46,10 @@ const std::map<std::string, ArrowDirection, std::less<>> kDirections = {{"right"
 const std::set<std::string, std::less<>> kKeys = {"name",         "shape",  "size",        "thickness",
                                                   "cornerRadius", "points", "innerRadius", "direction"};
 
-bool IsNumber(const nlohmann::json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number that a float holds; 1e300 would become infinity.
+bool IsNumber(const nlohmann::json& j) {
+    return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
 
 // Reads one entry; returns an error text, or empty on success (warnings go to notes).
 std::string ReadEntry(const nlohmann::json& e, std::string& name, SpriteShape& shape, std::vector<std::string>& notes) {
@@ -81,7 +86,7 @@ std::string ReadEntry(const nlohmann::json& e, std::string& name, SpriteShape& s
     if (shape.cornerRadius < 0 || shape.cornerRadius > half) return "needs a corner radius from 0 to half its size";
     if (shape.kind == SpriteShapeKind::Ring && shape.thickness == 0) shape.thickness = std::max(1.0f, half * 0.2f);
     if (e.contains("points")) {
-        if (!e["points"].is_number_integer() || e["points"].get<int>() < 3 || e["points"].get<int>() > 32)
+        if (!e["points"].is_number_integer() || e["points"].get<int64_t>() < 3 || e["points"].get<int64_t>() > 32)
             return "needs a whole number of points from 3 to 32";
         shape.points = e["points"].get<int>();
     }
@@ -118,11 +123,10 @@ SpriteRegistry::LoadResult SpriteRegistry::LoadJson(std::string_view text, std::
         result.problems.push_back(what);
         Log::Warning("Sprites: " + std::string(sourceName) + ": " + what);
     };
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& ex) {
-        problem(std::string("cannot be parsed: ") + ex.what());
+    std::string error;
+    const nlohmann::json doc = BoundedJson::Parse<nlohmann::json>(text, &error);
+    if (doc.is_discarded()) {
+        problem("cannot be parsed: " + error);
         return result;
     }
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array()) {

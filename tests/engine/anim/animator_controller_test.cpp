@@ -74,7 +74,15 @@ TEST_F(AnimatorControllerTest, UnreadableFilesFailAsAWhole) {
         const char* text;
         const char* error;
     };
-    for (const Case c : {Case{"{ not json", "Animation controller bad.json is not valid JSON"},
+    const std::string deep = "{\"layers\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const Case c : {Case{"{ not json", "Animation controller bad.json is not valid JSON: parse error at line 1, "
+                                            "column 4: syntax error while parsing object key - invalid literal; last "
+                                            "read: '{ no'; expected string literal"},
+                         Case{"{\"layers\": [{\"speed\": 1e400}]}",
+                              "Animation controller bad.json is not valid JSON: number overflow parsing '1e400'"},
+                         Case{deep.c_str(),
+                              "Animation controller bad.json is not valid JSON: nesting deeper than 128 levels at "
+                              "byte 138"},
                          Case{"[1, 2]", "Animation controller bad.json must be a JSON object"},
                          Case{"{\"clips\": {}}", "Animation controller bad.json has no layers"},
                          Case{"{\"layers\": []}", "Animation controller bad.json has no layers"}}) {

@@ -92,14 +92,34 @@ TEST_F(PlayerPrefsTest, UnparsableFileIsMovedAsideWithAWarning) {
         2);
 }
 
+TEST_F(PlayerPrefsTest, DeepNestingAndNumbersBeyondADoubleAreUnparsable) {
+    for (const std::string& text : {std::string(R"({"Controls": 1, "Volume": 1e400})"),
+                                    R"({"Controls": 1, "Odd": )" + std::string(100000, '[') + "]}",
+                                    R"({"Controls": 1, "Odd": )" + std::string(100000, '{') + "}"}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (const auto& entry : folder.Entries()) std::filesystem::remove(folder / entry);
+        ASSERT_TRUE(TextFile::Write(folder / "settings.json", text));
+        LogCapture log;
+        PlayerPrefs::Reload();
+        EXPECT_FALSE(PlayerPrefs::HasKey("Controls")) << "the defaults take its place";
+        ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1);
+        EXPECT_NE(log.Lines()[0].text.find("moved it to"), std::string::npos) << log.Lines()[0].text;
+        const auto entries = folder.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(TextFile::Read(folder / entries[0]), text) << "the bad file is kept as it was";
+    }
+}
+
 TEST_F(PlayerPrefsTest, UnsupportedValuesAreSkippedAndTheOriginalKept) {
-    ASSERT_TRUE(TextFile::Write(folder / "settings.json", R"({"Controls": 1, "Odd": [1, 2], "Big": 99999999999})"));
+    ASSERT_TRUE(TextFile::Write(folder / "settings.json",
+                                R"({"Controls": 1, "Odd": [1, 2], "Big": 99999999999, "Huge": 1e300})"));
     LogCapture log;
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("Controls"), 1);
     EXPECT_FALSE(PlayerPrefs::HasKey("Odd"));
     EXPECT_FALSE(PlayerPrefs::HasKey("Big"));
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 3);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Huge")) << "no float holds it";
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 4);
     EXPECT_EQ(folder.Entries().size(), 2u) << "a copy of the original sits beside the settings";
 }
 

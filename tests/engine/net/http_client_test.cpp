@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -230,6 +235,98 @@ TEST(HttpClientLifetime, DestroyingTheClientCancelsWhatIsInFlight) {
     }
     EXPECT_EQ(request->State(), HttpState::Cancelled);
     request->Cancel();  // harmless once the client is gone
+}
+
+// A server that answers only the first request it ever reads, keeping that connection open, and
+// closes every later connection right after reading a whole request from it, without a reply:
+// a backend that stored a call and then went down before answering.
+class AnswerOnceServer {
+public:
+    AnswerOnceServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        listen(listener_, 8);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~AnswerOnceServer() {
+        stopping_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            for (int connection : open_) shutdown(connection, SHUT_RDWR);
+        }
+        for (std::thread& worker : workers_) worker.join();
+        for (int connection : open_) close(connection);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/event"; }
+    int Requests() const { return requests_; }
+
+private:
+    // Reads one request (headers and a Content-Length body); false when the peer closed first.
+    static bool ReadRequest(int connection) {
+        std::string text;
+        char buffer[4096];
+        while (true) {
+            const std::size_t end = text.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const std::size_t field = text.find("Content-Length: ");
+                const std::size_t body = field == std::string::npos ? 0 : std::stoul(text.substr(field + 16));
+                if (text.size() >= end + 4 + body) return true;
+            }
+            const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
+            if (got <= 0) return false;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    void Talk(int connection) {
+        while (ReadRequest(connection)) {
+            if (++requests_ > 1) break;
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: text/plain\r\n\r\nok";
+            send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+        shutdown(connection, SHUT_RDWR);
+    }
+    void Serve() {
+        while (!stopping_) {
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::lock_guard<std::mutex> guard(lock_);
+            open_.push_back(connection);
+            workers_.emplace_back([this, connection] { Talk(connection); });
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> requests_{0};
+    std::atomic<bool> stopping_{false};
+    std::mutex lock_;
+    std::vector<int> open_;
+    std::vector<std::thread> workers_;
+    std::thread thread_;
+};
+
+TEST(HttpClientPost, APostIsSentOnceWhenTheServerDropsTheConnection) {
+    AnswerOnceServer server;
+    HttpClient client;
+    // Kept alive after the first exchange, a reused connection would carry the next POST; when it
+    // dies without a reply, the POST must not be sent a second time behind the caller's back.
+    HttpRequestPtr first = client.Post(server.Url(), "{\"n\": 1}");
+    ASSERT_TRUE(PollUntilDone(client, first));
+    ASSERT_EQ(first->StatusCode(), 200);
+    HttpRequestPtr second = client.Post(server.Url(), "{\"n\": 2}");
+    ASSERT_TRUE(PollUntilDone(client, second));
+    EXPECT_EQ(second->State(), HttpState::Failed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.Requests(), 2) << "the failed POST reached the server once";
 }
 
 }  // namespace

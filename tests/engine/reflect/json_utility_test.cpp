@@ -128,8 +128,11 @@ TEST_F(JsonUtilityTest, BadInputFailsWithAReasonAndNeverThrows) {
         const char* text;
         const char* reason;
     };
+    const std::string deep = "{\"levels\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     const Case cases[] = {
         {R"({"levels": [)", "parse error"},
+        {R"({"levels": [{"numberOfStars": 1e400}]})", "number overflow parsing '1e400'"},
+        {deep.c_str(), "nesting deeper than 128 levels"},
         {"", "parse error"},
         {"[1, 2]", "expected a JSON object, got an array"},
         {R"({"levels": {}})", "levels: expected an array, got an object"},
@@ -145,6 +148,11 @@ TEST_F(JsonUtilityTest, BadInputFailsWithAReasonAndNeverThrows) {
     std::string error;
     EXPECT_FALSE(JsonUtility::FromJson<Mixed>(R"({"scheme": 9})", &error));
     EXPECT_NE(error.find("scheme: enum value 9 is not one of Simple, Realistic, SAE, ISO"), std::string::npos) << error;
+    // A double that no float holds.
+    for (const char* huge : {R"({"zeta": 1e300})", R"({"offset": [0, -1e39, 0]})", R"({"tint": {"r": 3.5e38}})"}) {
+        EXPECT_FALSE(JsonUtility::FromJson<Mixed>(huge, &error)) << huge;
+        EXPECT_NE(error.find("out of range"), std::string::npos) << huge << " -> " << error;
+    }
 
     // Without a place for the message it goes to the log.
     LogCapture log;

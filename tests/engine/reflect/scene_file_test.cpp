@@ -250,6 +250,42 @@ TEST_F(SceneFileTest, OneLoadReportsEveryProblemAndMalformedJson) {
     EXPECT_EQ(missing.problems, std::vector<std::string>{"scenes/Nothing.json: no such file"});
 }
 
+TEST_F(SceneFileTest, HugeNumbersAndDeepNestingAreProblemsOfTheFile) {
+    const std::string deepValue = std::string(50000, '[') + std::string(50000, ']');
+    struct Case {
+        std::string fields;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"speed": 1e400})", "malformed JSON: number overflow parsing '1e400'"},
+        {R"({"speed": 1e300})", "field \"speed\": number out of range"},
+        {R"({"v3": [0, 1e39, 0]})", "field \"v3\": element 1 is out of range, expected a number"},
+        {R"({"text": )" + deepValue + "}", "malformed JSON: nesting deeper than 128 levels at byte"},
+        {R"({"tuning": {"names": )" + deepValue + "}}", "malformed JSON: nesting deeper than 128 levels"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string text =
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": )" + c.fields + "}]}]}";
+        SCOPED_TRACE(c.fields.substr(0, 40));
+        auto r = SceneFile::LoadText(text, "scenes/Odd.json");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(HasProblem(r, c.problem)) << AllProblems(r);
+        EXPECT_FALSE(SceneObject::Find("A")) << "nothing is built";
+
+        // The same text checked as a scene file and taken as a prefab.
+        const std::string name = "Odd" + std::to_string(++n);
+        WriteFile(folder / (name + ".json"), text);
+        const auto checked = SceneFile::Check(folder / (name + ".json"), "scenes/" + name + ".json");
+        ASSERT_EQ(checked.size(), 1u);
+        EXPECT_NE(checked[0].find(c.problem), std::string::npos) << checked[0];
+        std::vector<std::string> problems;
+        EXPECT_FALSE(PrefabLibrary::Get(name, &problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+}
+
 TEST_F(SceneFileTest, PrefabInstancesCarryFieldsAndTakeOverrides) {
     WriteFile(folder / "Truck.json", R"({
         "name": "Truck", "tag": "Truck",

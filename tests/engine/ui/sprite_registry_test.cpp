@@ -62,6 +62,31 @@ TEST_F(SpriteRegistryTest, BadEntriesAreSkippedWithAWarningAndTheRestLoad) {
     EXPECT_TRUE(SpriteRegistry::Has("White"));
 }
 
+TEST_F(SpriteRegistryTest, HugeNumbersAndDeepNestingAreRefusedNotThrown) {
+    LogCapture log;
+    for (const auto& [text, problem] : std::initializer_list<std::pair<std::string, std::string>>{
+             {R"({"sprites": [{"name": "Huge", "shape": "rect", "size": [1e400, 4]}]})",
+              "cannot be parsed: number overflow parsing '1e400'"},
+             {R"({"sprites": [)" + std::string(100000, '[') + "]}",
+              "cannot be parsed: nesting deeper than 128 levels at byte 139"}}) {
+        auto result = SpriteRegistry::LoadJson(text, "odd.json");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.problems, std::vector<std::string>{problem});
+    }
+    // Numbers a double holds but a float does not, and points beyond an int.
+    auto result = SpriteRegistry::LoadJson(R"({"sprites": [
+        {"name": "Wide", "shape": "rect", "size": [1e300, 4]},
+        {"name": "Thick", "shape": "ring", "size": [4, 4], "thickness": -1e39},
+        {"name": "Spiky", "shape": "star", "size": [4, 4], "points": 4294967301}
+    ]})",
+                                           "odd.json");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.loaded, 0);
+    EXPECT_EQ(result.problems.size(), 3u);
+    EXPECT_FALSE(SpriteRegistry::Has("Wide"));
+    EXPECT_FALSE(SpriteRegistry::Has("Spiky"));
+}
+
 TEST_F(SpriteRegistryTest, SetNativeSizeTakesTheSpritesSizeAndFixesTheAnchors) {
     SpriteRegistry::Register("Base", SpriteShape{.kind = SpriteShapeKind::Capsule, .nativeSize = {96, 256}});
     Canvas* canvas = MakeCanvas();

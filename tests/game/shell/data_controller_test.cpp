@@ -8,7 +8,11 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/pending_saves.h"
 #include "engine/io/text_file.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/widgets/text.h"
 #include "game/shell/dev_mode.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
@@ -23,6 +27,7 @@ class DataControllerTest : public testing_support::HeadlessTest {
 protected:
     void TearDown() override {
         game::DevMode::enabled = false;
+        PendingSaves::Clear();
         HeadlessTest::TearDown();
     }
 
@@ -145,6 +150,94 @@ TEST_F(DataControllerTest, AnUnreadableFileIsKeptAsideAndTheDefaultsTakeItsPlace
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
     EXPECT_EQ(TextFile::Read(folder / "data.json.unreadable-1").value_or(""), broken) << "nothing is lost";
     EXPECT_NE(FileText().find("\"Tutorial2\""), std::string::npos);
+}
+
+// Whatever a stored file holds, the reader does not throw: the file is kept aside, the
+// defaults take its place, and a later save cannot overwrite the player's old progress.
+TEST_F(DataControllerTest, AFileThatThrowsInTheReaderIsKeptAsideToo) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& stored :
+         {std::string(R"({"levels": [{"levelName": "Dirt1", "numberOfStars": 1e400, "playedOnce": true}]})"),
+          R"({"levels": [{"levelName": "Dirt1", "numberOfStars": 2}, )" + deep + "]}",
+          R"({"levels": [{"levelName": "Dirt1", "numberOfStars": 2, "extra": )" + deep + "}]}"}) {
+        SCOPED_TRACE(stored.substr(0, 60));
+        Runtime::Reset();
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path)) std::filesystem::remove_all(entry.path());
+        ASSERT_TRUE(TextFile::Write(folder / "data.json", stored));
+        LogCapture log;
+        DataController* store = StartStore();
+        EXPECT_EQ(Order(store), kDefaultOrder);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+        EXPECT_EQ(TextFile::Read(folder / "data.json.unreadable-1").value_or(""), stored) << "nothing is lost";
+
+        store->UpdateCurrentLevelData({.levelName = "Park1", .numberOfStars = 1, .playedOnce = true});
+        ASSERT_TRUE(store->SaveGameData());
+        EXPECT_NE(FileText().find("\"Tutorial2\""), std::string::npos) << "the file keeps every level";
+    }
+}
+
+TEST_F(DataControllerTest, StarCountsOutsideZeroToThreeAreClampedWithAWarning) {
+    ASSERT_TRUE(TextFile::Write(folder / "data.json", R"({"levels": [
+        {"levelName": "Dirt1", "numberOfStars": -4, "playedOnce": true},
+        {"levelName": "Dirt2", "numberOfStars": 2147483647, "playedOnce": true},
+        {"levelName": "Park1", "numberOfStars": 3, "playedOnce": true}]})"));
+    LogCapture log;
+    DataController* store = StartStore();
+    EXPECT_EQ(store->GetStarsForALevel("Dirt1"), 0);
+    EXPECT_EQ(store->GetStarsForALevel("Dirt2"), 3);
+    EXPECT_EQ(store->GetStarsForALevel("Park1"), 3);
+    EXPECT_EQ(store->GetAllStars(), 6) << "a huge count cannot overflow the total";
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Progress file " + (folder / "data.json").string() + ": level Dirt1 has -4 stars; 0 is used"));
+}
+
+TEST_F(DataControllerTest, TemporaryFilesOfAKilledSaveAreRemovedAtStart) {
+    ASSERT_TRUE(TextFile::Write(folder / ".data.json.tmp-a1B2c3", "{\"levels\": ["));
+    ASSERT_TRUE(TextFile::Write(folder / ".data.json.tmp-XyZ789", ""));
+    ASSERT_TRUE(TextFile::Write(folder / ".other.json.tmp-a1B2c3", "not ours"));
+    StartStore();
+    EXPECT_FALSE(TextFile::Exists(folder / ".data.json.tmp-a1B2c3"));
+    EXPECT_FALSE(TextFile::Exists(folder / ".data.json.tmp-XyZ789"));
+    EXPECT_TRUE(TextFile::Exists(folder / ".other.json.tmp-a1B2c3"));
+    EXPECT_TRUE(TextFile::Exists(folder / "data.json"));
+}
+
+TEST_F(DataControllerTest, AFailedSaveIsToldOnceAndWrittenByTheNextSaveOrAtExit) {
+    auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+    DataController* store = StartStore();
+    std::filesystem::remove(folder / "data.json");
+    std::filesystem::create_directories(folder / "data.json" / "blocker");
+    LogCapture log;
+    store->UpdateCurrentLevelData({.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true});
+    EXPECT_FALSE(store->SaveGameData());
+    store->UpdateCurrentLevelData({.levelName = "Dirt2", .numberOfStars = 1, .playedOnce = true});
+    EXPECT_FALSE(store->SaveGameData());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1) << "one error for a save that keeps failing";
+    int notices = 0;
+    for (auto* child : canvas->sceneObject().transform().Children())
+        if (auto* text = child->sceneObject().GetComponent<Text>())
+            notices += text->text.find("progress could not be saved") != std::string::npos;
+    EXPECT_EQ(notices, 1) << "the player is told once";
+    EXPECT_TRUE(PendingSaves::Has(folder / "data.json"));
+
+    // The exit writes the last list, the store gone or not.
+    Runtime::Reset();
+    EXPECT_FALSE(PendingSaves::WriteAll()) << "still blocked";
+    std::filesystem::remove_all(folder / "data.json");
+    EXPECT_TRUE(PendingSaves::WriteAll());
+    EXPECT_FALSE(PendingSaves::Has(folder / "data.json"));
+    DataController* again = StartStore();
+    EXPECT_EQ(again->GetStarsForALevel("Dirt1"), 3);
+    EXPECT_EQ(again->GetStarsForALevel("Dirt2"), 1);
+
+    // A later save that works takes the place of the exit's write.
+    std::filesystem::remove(folder / "data.json");
+    std::filesystem::create_directories(folder / "data.json" / "blocker");
+    EXPECT_FALSE(again->SaveGameData());
+    std::filesystem::remove_all(folder / "data.json");
+    EXPECT_TRUE(again->SaveGameData());
+    EXPECT_FALSE(PendingSaves::Has(folder / "data.json"));
 }
 
 TEST_F(DataControllerTest, AFailedWriteIsLoggedAndTheListInMemoryKept) {

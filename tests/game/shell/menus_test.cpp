@@ -516,11 +516,16 @@ TEST_F(MenusTest, ComingSoonLeadsBackToTheTrainingYard) {
 TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     const auto list = Content::ReadBuildList();
     ASSERT_TRUE(list);
-    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Tutorial1", "Tutorial1Result", "Tutorial2",
-                                               "Tutorial2Result", "Dirt1Intro", "Dirt1", "Dirt1Result", "Dirt2Intro",
-                                               "Dirt2", "Dirt2Result", "DirtBonusIntroYes", "DirtBonusIntroNo",
-                                               "DirtBonus", "DirtBonusResult", "Park2Intro", "Park2", "Park2Result",
-                                               "Park3Intro", "Park3", "Park3Result"}));
+    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Balloons", "Tutorial1", "Tutorial1Result",
+                                               "Tutorial2", "Tutorial2Result", "Dirt1Intro", "Dirt1", "Dirt1Result",
+                                               "Dirt2Intro", "Dirt2", "Dirt2Result", "DirtBonusIntroYes",
+                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult", "Park1Intro", "Park1",
+                                               "Park1Result", "Park2Intro", "Park2", "Park2Result", "Park3Intro", "Park3",
+                                               "Park3Result", "ParkBonusIntroYes", "ParkBonusIntroNo", "ParkBonus",
+                                               "ParkBonusResult", "City1Intro", "City1", "City1Result", "City2Intro",
+                                               "City2", "City2Result", "City3Intro", "City3", "City3Result",
+                                               "CityBonusIntroYes", "CityBonusIntroNo", "CityBonus",
+                                               "CityBonusResult"}));
 
     const auto text = TextFile::Read(Content::Root() / "build_list.json");
     ASSERT_TRUE(text);
@@ -531,7 +536,8 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
         if (!level.at("inBuild")) continue;
         for (const auto& intro : level.at("introScenes")) expected.push_back(intro);
         expected.push_back(level.at("scene"));
-        expected.push_back(level.at("resultScene"));
+        // The arcade's result is its own score panel: no result scene follows it.
+        if (!level.at("resultScene").get<std::string>().empty()) expected.push_back(level.at("resultScene"));
     }
     EXPECT_EQ(keys,
               (std::vector<std::string>{"Balloons", "Tutorial1", "Tutorial2", "Dirt1", "Dirt2", "DirtBonus", "Park1",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_manager.h"
@@ -274,15 +276,54 @@ TEST_F(AWSWrapperTest, FailedReplaysRotateAndTheDelayDoublesUpTo64Seconds) {
     }
 }
 
-TEST_F(AWSWrapperTest, ADamagedCacheLineIsDroppedWithAWarning) {
+TEST_F(AWSWrapperTest, ADamagedCacheLineIsKeptAsideWithAWarning) {
     AWSWrapper::isCache = true;
     AWSRequestModel good = Post("/good", "", true);
     ASSERT_TRUE(engine::TextFile::Write(CachePath(), "{not json\n" + RequestCacheText::Line(good, "x-api-key")));
     engine::LogCapture log;
     AWSWrapper::ApiCall(Post("/live"));
     ASSERT_TRUE(RunUntil([&] { return backend.CountFor("/good") == 1; }, 2000, 0.05f));
+    const std::filesystem::path aside = folder / "request-cache-set-aside.json";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "AWSWrapper: dropped 1 line(s) of the request cache that are no request record"));
+                             "AWSWrapper: moved 1 line(s) of the request cache that are no request for this "
+                             "backend to " +
+                                 aside.string()));
+    EXPECT_EQ(engine::TextFile::Read(aside).value_or(""), "{not json\n") << "the damaged line is kept, not deleted";
+    ASSERT_TRUE(RunUntil([&] { return engine::TextFile::Read(CachePath()).value_or("?").empty(); }, 2000, 0.05f));
+}
+
+TEST_F(AWSWrapperTest, CachedCallsAreReplayedOnlyToTheBackend) {
+    // The backend's origin is http://127.0.0.1:PORT; each path below would send the call (with the
+    // API key) somewhere else once joined to it. "localhost" stands for another host: a separate
+    // server listens there, and must see nothing.
+    FakeBackend elsewhere;
+    ASSERT_TRUE(elsewhere.Start());
+    const std::string otherPort = elsewhere.Origin().substr(elsewhere.Origin().rfind(':') + 1);
+    AWSWrapper::isCache = true;
+    std::string lines;
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {"@localhost:" + otherPort + "/steal", ""},
+        {"", "@localhost:" + otherPort + "/steal"},
+        {"//localhost:" + otherPort + "/steal", ""},
+        {".localhost:" + otherPort + "/steal", ""},
+        {"/x\\@localhost:" + otherPort + "/steal", ""},
+        {"https://localhost:" + otherPort + "/steal", ""},
+    };
+    for (const auto& [url, parameters] : hostile) {
+        AWSRequestModel request(url, parameters, nullptr, "", "POST", true, "");
+        lines += RequestCacheText::Line(request, "x-api-key");
+    }
+    lines += RequestCacheText::Line(Post("/good", "", true), "x-api-key");
+    ASSERT_TRUE(engine::TextFile::Write(CachePath(), lines));
+    AWSWrapper::ApiCall(Post("/live"));
+    ASSERT_TRUE(RunUntil([&] { return backend.CountFor("/good") == 1; }, 2000, 0.05f));
+    engine::Runtime::Simulate(3, 0.05f);
+    EXPECT_TRUE(elsewhere.Seen().empty()) << elsewhere.Seen().front().target;
+    EXPECT_EQ(backend.Seen().size(), 2u) << "only the live call and /good";
+    const std::string aside = engine::TextFile::Read(folder / "request-cache-set-aside.json").value_or("");
+    EXPECT_EQ(std::count(aside.begin(), aside.end(), '\n'), static_cast<long>(hostile.size()))
+        << "the refused records are kept aside";
+    elsewhere.Stop();
 }
 
 TEST_F(AWSWrapperTest, TheTransportGoesWithItsSceneAndIsMadeAgain) {

@@ -58,6 +58,24 @@ TEST_F(EventManagerBaseTest, DataFragmentsKeepTheirSpacingAndLowerCaseValues) {
               R"("events":[{ "event": "starUpdate", "data" : {"totalNumberOfStars": 12}}])");
 }
 
+TEST_F(EventManagerBaseTest, DataValuesAreLowerCasedBeyondAscii) {
+    struct Case {
+        const char* value;
+        const char* sent;
+    };
+    for (const Case& c : {
+             Case{"\"CIUDAD ÑANDÚ\"", "\"ciudad ñandú\""},
+             Case{"\"ÀÉÎÕÜ Ÿ Ł Ž\"", "\"àéîõü ÿ ł ž\""},
+             Case{"\"ΓΕΩ ДОМ\"", "\"γεω дом\""},
+             Case{"\"× ß €\"", "\"× ß €\""},                   // no capital to map
+             Case{"\"A\xC3\x28Z\"", "\"a\xC3\x28z\""},             // a broken sequence stays as it is
+         }) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(EventManagerBase::DataEventFragment("levelUpdate", {{"levelName", c.value}}),
+                  std::string(R"("events":[{ "event": "levelUpdate", "data" : {"levelName": )") + c.sent + "}}]");
+    }
+}
+
 TEST_F(EventManagerBaseTest, AFirstSignInHandsTheBronzeBadgeAndProgressOver) {
     EventManagerBase::GiveBronzeBadge();
     ASSERT_TRUE(engine::TextFile::Write(folder / "data.json", "{\"levels\":[]}"));

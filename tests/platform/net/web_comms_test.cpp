@@ -155,6 +155,25 @@ TEST_F(WebCommsTest, ASignInReplyWithoutTokensLeavesThePlayerSignedOut) {
     EXPECT_FALSE(WebComms::LoggedIn());
 }
 
+TEST_F(WebCommsTest, ADeeplyNestedOrHugeReplyIsRefusedLikeAnyBadReply) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& reply : {R"({"code":10500,"data":{"accessToken":)" + deep + "}}",
+                                     R"({"code":10500,"data":{"accessToken":"t","extra":)" + deep + "}}",
+                                     std::string(R"({"code":1e400,"data":{"accessToken":"t"}})")}) {
+        SCOPED_TRACE(reply.substr(0, 50));
+        engine::HttpClient::Main().Reset();
+        backend.Set("/crewers/login", 200, reply);
+        const std::size_t before = backend.Seen().size();
+        WebComms::BasicLogin("ana@example.com", "hunter2");
+        ASSERT_TRUE(Settle(before + 1));
+        EXPECT_FALSE(WebComms::accessToken.has_value());
+        EXPECT_FALSE(WebComms::LoggedIn());
+    }
+    EXPECT_TRUE(ParseJson(deep).is_discarded());
+    EXPECT_TRUE(ParseJson(std::string(100000, '{')).is_discarded());
+    EXPECT_TRUE(ParseJson("[1e400]").is_discarded());
+}
+
 TEST_F(WebCommsTest, TheProfileChainsRegistrationAndTheBadgeReport) {
     SignIn();
     backend.Set("/crewers/getprofile", 200,
@@ -189,6 +208,28 @@ TEST_F(WebCommsTest, AMissingProfileStopsTheChain) {
     EXPECT_TRUE(log.Contains("Profile not found"));
     EXPECT_EQ(backend.CountFor("/crewers/registergame"), 0u);
     EXPECT_EQ(ads.logIns, 0);
+}
+
+TEST_F(WebCommsTest, ACodeBeyondIntIsNoSuccessCode) {
+    // 2^32 + 10600 and friends: cut down to int they would read as the success codes.
+    SignIn();
+    struct Case {
+        const char* code;
+        int expected;
+    };
+    for (const Case& c : {Case{"4294977896", 0}, Case{"-4294956696", 0}, Case{"18446744073709562216", 0},
+                          Case{"10604", 10604}}) {
+        SCOPED_TRACE(c.code);
+        backend.Set("/crewers/getprofile", 200,
+                    std::string(R"({"code":)") + c.code + R"(,"data":{"email":"a@b.c","crid":"C9"}})");
+        WebComms::getProfileCode = -1;
+        WebComms::GetProfile();
+        ASSERT_TRUE(RunUntil([] { return WebComms::getProfileCode != -1; }));
+        engine::Runtime::Simulate(0.5f);
+        EXPECT_EQ(WebComms::getProfileCode, c.expected);
+        EXPECT_FALSE(CurrentCrewer::crid.has_value()) << "no profile is taken from a reply that is no success";
+        EXPECT_EQ(backend.CountFor("/crewers/registergame"), 0u);
+    }
 }
 
 TEST_F(WebCommsTest, RegistrationErrorsAreLoggedTwiceAndSendNothing) {
