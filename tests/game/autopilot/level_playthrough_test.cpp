@@ -175,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Park, LevelPlaythroughTest,
 INSTANTIATE_TEST_SUITE_P(City, LevelPlaythroughTest,
                          ::testing::Values(Job{"City1", "City1Result", "City2", 600.0f},
                                            Job{"City2", "City2Result", "City3", 600.0f},
-                                           Job{"City3", "City3Result", "", 900.0f}),
+                                           Job{"City3", "City3Result", "", 900.0f},
+                                           // Pachinko: one star, and it unlocks nothing.
+                                           Job{"CityBonus", "CityBonusResult", "", 600.0f}),
                          [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The city levels from the content folder: the machine driven into the passing traffic of
-// City2 fails the job with the car's text on the result screen.
+// City2 fails the job with the car's text on the result screen; NEXT JOB leads from the park's
+// last job through the city and back to the job screen; no scene sends the player to the
+// coming-soon screen any more.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
@@ -13,6 +18,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/content.h"
 #include "engine/reflect/prefab_library.h"
+#include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text.h"
 #include "game/autopilot/arm_kinematics.h"
 #include "game/autopilot/stick_driver.h"
@@ -22,7 +28,9 @@
 #include "game/hazards/fail_manager.h"
 #include "game/shell/level_data.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/content_folder.h"
 #include "tests/support/headless_test.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -104,6 +112,87 @@ TEST_F(CityLevelTest, SwingingTheHammerIntoThePassingTrafficOfCity2FailsTheJobWi
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "City2Result");
     Run(5.0f);
     EXPECT_TRUE(SomeTextShows("The machine hit a car")) << "the result screen gives the car's failure text";
+}
+
+// The report of a finished job, as the level leaves it for its result screen.
+void Finished(const std::string& level) {
+    using game::LevelDoneData;
+    LevelDoneData::levelIdentifier = level;
+    LevelDoneData::correctStar = LevelDoneData::damageStar = LevelDoneData::timeStar = true;
+    LevelDoneData::minutes = 2;
+    LevelDoneData::seconds = 10;
+    LevelDoneData::isFail = false;
+}
+
+engine::Button* ButtonAt(const std::string& path) {
+    engine::SceneObject* o = engine::SceneObject::FindIncludingInactive(path);
+    return o ? o->GetComponent<engine::Button>() : nullptr;
+}
+
+TEST_F(CityLevelTest, NextJobLeadsFromTheParkThroughTheCityAndTheCitysLastReportBackToTheJobScreen) {
+    // A player who has played the park's last job: City1 is open.
+    {
+        std::ofstream data(dataFolder.path / "data.json");
+        data << R"({"levels": [{"isLocked": false, "levelName": "Park3", "numberOfStars": 3, "playedOnce": true},
+                              {"isLocked": false, "levelName": "City1", "numberOfStars": 0, "playedOnce": false}]})";
+    }
+    struct Step {
+        const char* report;
+        const char* level;
+        const char* next;
+        // The level the next intro starts ("" when NEXT JOB goes to the job screen).
+        const char* starts;
+    };
+    for (const Step& step : {Step{"Park3Result", "Park3", "City1Intro", "City1"},
+                             Step{"City1Result", "City1", "City2Intro", "City2"},
+                             Step{"City2Result", "City2", "City3Intro", "City3"},
+                             Step{"City3Result", "City3", "TaskSelect", ""}}) {
+        SCOPED_TRACE(step.report);
+        Finished(step.level);
+        Open(step.report);
+        // The report reveals its stars before its buttons can be used.
+        Run(6.0f);
+        engine::Button* next = ButtonAt("FeedbackScreen/Buttons/NextButton");
+        ASSERT_TRUE(next && next->sceneObject().activeInHierarchy()) << "NEXT JOB is offered";
+        next->Press();
+        Run(1.0f);
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().name, step.next);
+        if (!*step.starts) continue;
+        Run(3.0f);
+        engine::Button* start = ButtonAt("Canvas/ScreenButton");
+        ASSERT_TRUE(start && start->sceneObject().activeInHierarchy());
+        start->Press();
+        Run(1.0f);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, step.starts);
+    }
+}
+
+// Every text value of a scene file that names a scene, with the member that holds it.
+void CollectSceneNames(const nlohmann::json& node, const std::string& key, std::vector<std::string>& found) {
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) CollectSceneNames(it.value(), it.key(), found);
+    } else if (node.is_array()) {
+        for (const auto& item : node) CollectSceneNames(item, key, found);
+    } else if (node.is_string() && node.get<std::string>() == "ComingSoon") {
+        found.push_back(key);
+    }
+}
+
+TEST(CityContentTest, NoSceneSendsThePlayerToTheComingSoonScreen) {
+    // Only the developers' level list still names it, among the scenes it lists by name.
+    const std::filesystem::path scenes = testing_support::ContentFolder() / "scenes";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
+        if (entry.path().extension() != ".json" || entry.path().stem() == "ComingSoon") continue;
+        std::ifstream in(entry.path());
+        const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(scene.is_discarded()) << entry.path();
+        std::vector<std::string> found;
+        CollectSceneNames(scene, "", found);
+        for (const std::string& key : found) EXPECT_EQ(key, "extraScenes") << entry.path().filename() << ": " << key;
+        ++files;
+    }
+    EXPECT_GT(files, 40);
 }
 
 }  // namespace
