@@ -109,7 +109,7 @@ PachinkoPilot::BinCounts PachinkoPilot::Counts(float aimLocal) const {
     const PachinkoController* g = game.Get();
     if (!g) return c;
     const engine::Handle<BucketRockStatusChecker>* buckets[] = {&g->blueBucket, &g->redBucket, &g->greenBucket,
-                                                               &g->yellowBucket};
+                                                                &g->yellowBucket};
     for (int i = 0; i < 4; ++i)
         if (const BucketRockStatusChecker* b = buckets[i]->Get()) c.bins[i + 1] = b->RocksInBucket();
     const PachinkoMissCounter* miss = g->missCounter.Get();
@@ -138,7 +138,7 @@ engine::Vector3 PachinkoPilot::DropTarget() {
     // between the hopper's plates, whose rims lie just under the board area's top.
     float column = 0.0f;
     const engine::Handle<BucketRockStatusChecker>* buckets[] = {&g->blueBucket, &g->redBucket, &g->greenBucket,
-                                                               &g->yellowBucket};
+                                                                &g->yellowBucket};
     for (int i = 0; i < 4; ++i) {
         const BucketRockStatusChecker* target = buckets[i]->Get();
         if (target && target->RocksInBucket() <= 0) {

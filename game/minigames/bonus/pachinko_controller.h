@@ -24,8 +24,8 @@ public:
     engine::Handle<PachinkoMissCounter> airCounter;
     engine::Handle<RockDigAndDropController> playerBucket;
     bool failed = false;
-    GB_FIELDS(blueBucket, redBucket, greenBucket, yellowBucket, missCounter, remainingCounter, airCounter,
-              playerBucket, failed)
+    GB_FIELDS(blueBucket, redBucket, greenBucket, yellowBucket, missCounter, remainingCounter, airCounter, playerBucket,
+              failed)
 
     // Seconds of scaled game time after the start in which the game never fails.
     static constexpr float GraceSeconds = 1.0f;

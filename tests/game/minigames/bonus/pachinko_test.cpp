@@ -124,9 +124,9 @@ TEST_P(PachinkoOutcome, OnceEveryBallIsPlayedAnEmptyBucketOrMoreThanFourMissesLo
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PachinkoOutcome,
-                         ::testing::Values(MissCase{5, 4, true},    // five misses lose, buckets full or not
-                                           MissCase{4, 4, false},   // four misses with every bucket filled
-                                           MissCase{0, 3, true},    // a bucket left empty
+                         ::testing::Values(MissCase{5, 4, true},     // five misses lose, buckets full or not
+                                           MissCase{4, 4, false},    // four misses with every bucket filled
+                                           MissCase{0, 3, true},     // a bucket left empty
                                            MissCase{2, 4, false}));  // the win
 
 TEST_F(PachinkoTest, EveryBallLandedIsNoWinWhileABucketIsEmpty) {

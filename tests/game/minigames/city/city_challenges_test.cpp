@@ -46,7 +46,8 @@ std::shared_ptr<const engine::AnimatorController> Controller(const std::string& 
 // A rock that rolls along +X for rollSeconds once "Roll" is set.
 std::shared_ptr<const engine::AnimatorController> RollController(float rollSeconds) {
     return Controller(R"({"parameters": [{"name": "Roll", "type": "trigger"}],
-        "clips": {"Roll": {"length": )" + std::to_string(rollSeconds) + R"(,
+        "clips": {"Roll": {"length": )" +
+                      std::to_string(rollSeconds) + R"(,
           "curves": [{"path": "", "property": "position", "keys": [[0, [0, 0, 0]], [)" +
                       std::to_string(rollSeconds) + R"(, [10, 0, 0]]]}]}},
         "layers": [{"states": [{"name": "Idle"}, {"name": "Roll", "clip": "Roll", "loop": false}],
@@ -135,7 +136,8 @@ TEST_P(RockRollingHits, TheJobIsRatedOnceTheLastRockEndsAndMoreThanThreeHitsAreC
     truck->AddComponent<game::TruckRockController>();
     Begin();
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(engine::SceneObject::Find("Road" + std::to_string(i))->transform().Find("Rock")->sceneObject().activeSelf())
+        EXPECT_FALSE(
+            engine::SceneObject::Find("Road" + std::to_string(i))->transform().Find("Rock")->sceneObject().activeSelf())
             << "every rock waits hidden";
     Simulate(game::RocksController::FirstRoll + 0.1f);
     for (int played = 0; played < 5; ++played) {

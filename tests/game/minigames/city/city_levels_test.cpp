@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,9 @@
 #include "game/hazards/cars_controller.h"
 #include "game/hazards/fail_manager.h"
 #include "game/shell/level_data.h"
-#include "tests/support/data_folder.h"
 #include "tests/support/content_folder.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -106,8 +106,7 @@ TEST_F(CityLevelTest, SwingingTheHammerIntoThePassingTrafficOfCity2FailsTheJobWi
     EXPECT_EQ(LevelDoneData::levelIdentifier, "City2");
     EXPECT_FALSE(LevelDoneData::damageStar || LevelDoneData::timeStar || LevelDoneData::correctStar);
 
-    for (float waited = 0.0f; engine::SceneManager::GetActiveScene().name == "City2" && waited < 6.0f;
-         waited += kFrame)
+    for (float waited = 0.0f; engine::SceneManager::GetActiveScene().name == "City2" && waited < 6.0f; waited += kFrame)
         engine::Runtime::Step(kFrame);
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "City2Result");
     Run(5.0f);
@@ -143,10 +142,9 @@ TEST_F(CityLevelTest, NextJobLeadsFromTheParkThroughTheCityAndTheCitysLastReport
         // The level the next intro starts ("" when NEXT JOB goes to the job screen).
         const char* starts;
     };
-    for (const Step& step : {Step{"Park3Result", "Park3", "City1Intro", "City1"},
-                             Step{"City1Result", "City1", "City2Intro", "City2"},
-                             Step{"City2Result", "City2", "City3Intro", "City3"},
-                             Step{"City3Result", "City3", "TaskSelect", ""}}) {
+    for (const Step& step :
+         {Step{"Park3Result", "Park3", "City1Intro", "City1"}, Step{"City1Result", "City1", "City2Intro", "City2"},
+          Step{"City2Result", "City2", "City3Intro", "City3"}, Step{"City3Result", "City3", "TaskSelect", ""}}) {
         SCOPED_TRACE(step.report);
         Finished(step.level);
         Open(step.report);
