@@ -1,7 +1,14 @@
 // Headless frames per second of the Dirt1 site while the machine digs: each iteration is one
 // dig cycle through the joysticks (reach out, lower into the trench, pull in through the dirt,
-// lift, tip the load back into the trench so the ground never runs out).
+// lift, tip the load back into the trench so the ground never runs out). The sweep rebuilds the
+// dirt mesh after one dig over 1k to 160k cells, as the grid renderer does (every solid cell
+// set again, then the exposed faces), and prints the cost per cell.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/chunk_mesh.h"
 
 #include "engine/base/log.h"
 #include "tests/support/dirt1_driver.h"
@@ -29,6 +36,39 @@ void BM_Dirt1Digging(benchmark::State& state) {
     state.counters["units_dug"] = static_cast<double>(scooped);
 }
 BENCHMARK(BM_Dirt1Digging)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_CellSweepDirtMeshAfterOneDig(benchmark::State& state) {
+    const int cells = static_cast<int>(state.range(0));
+    constexpr int kDepth = 16;
+    const int side = std::max(1, static_cast<int>(std::lround(std::sqrt(cells / static_cast<double>(kDepth)))));
+    const int depth = std::max(1, cells / (side * side));
+    engine::ChunkMesh chunk(side, depth, side, 0.3048f);
+    chunk.Fill(true);
+    chunk.mesh();
+    bool dug = false;
+    for (auto _ : state) {
+        // One top cell dug (or filled again, every other iteration), then the grid renderer's rebuild.
+        dug = !dug;
+        chunk.Fill(false);
+        for (int y = 0; y < depth; ++y)
+            for (int z = 0; z < side; ++z)
+                for (int x = 0; x < side; ++x) {
+                    const bool top = y == depth - 1 && x == side / 2 && z == side / 2;
+                    chunk.SetCell(x, y, z, !(top && dug), engine::Color(0.48f, 0.32f, 0.19f, 1.0f));
+                }
+        benchmark::DoNotOptimize(chunk.mesh().get());
+    }
+    state.counters["cells"] = static_cast<double>(side * side * depth);
+    state.counters["per_cell"] =
+        benchmark::Counter(static_cast<double>(side * side * depth),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CellSweepDirtMeshAfterOneDig)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,11 @@
 // Physics step cost: a grid of 10,000 static trigger cells with one bucket volume moving through
 // it, and a heap of 800 resting pile cubes. Each iteration is one physics step with its sync,
-// Bullet's step and the notifications.
+// Bullet's step and the notifications. The sweeps repeat the idle and the moving-bucket steps
+// over 1k to 160k cells and print the cost per cell, so growth beyond the cells shows at once.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
@@ -46,6 +50,31 @@ void MakeGrid() {
             }
 }
 
+// count cells, 16 deep under a square top, as a bigger dirt site would lay them out.
+void MakeGrid(int count) {
+    const int side = std::max(1, static_cast<int>(std::lround(std::sqrt(count / 16.0))));
+    int made = 0;
+    for (int y = 0; made < count; ++y)
+        for (int x = 0; x < side && made < count; ++x)
+            for (int z = 0; z < side && made < count; ++z, ++made) {
+                SceneObject* cell = MakeBox("Cell", {x * kCell, -y * kCell, z * kCell}, {kCell, kCell, kCell}, true);
+                cell->layer = 9;
+                cell->tag = "Dirt";
+            }
+}
+
+// Seconds per cell of one iteration, printed beside the time.
+benchmark::Counter PerCell(int cells) {
+    return benchmark::Counter(static_cast<double>(cells),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// For a while after the cells appear, Bullet moves them into its broadphase tree of still
+// objects and then tidies that tree a hundredth at a time; the sweeps time what comes after.
+void Settle() {
+    for (int i = 0; i < 128; ++i) Physics::Simulate(0.02f);
+}
+
 void Setup() {
     Log::SetEchoToStderr(false);
     Runtime::Reset();
@@ -81,6 +110,40 @@ void BM_StaticCellsMovingBucket(benchmark::State& state) {
     Runtime::Reset();
 }
 BENCHMARK(BM_StaticCellsMovingBucket)->Unit(benchmark::kMicrosecond);
+
+void BM_CellSweepIdle(benchmark::State& state) {
+    const int cells = static_cast<int>(state.range(0));
+    Setup();
+    MakeGrid(cells);
+    Settle();
+    for (auto _ : state) Physics::Simulate(0.02f);
+    state.counters["per_cell"] = PerCell(cells);
+    Runtime::Reset();
+}
+BENCHMARK(BM_CellSweepIdle)->Arg(1000)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMicrosecond);
+
+// The bucket digging through the top of the grid while everything else stays put.
+void BM_CellSweepMovingBucket(benchmark::State& state) {
+    const int cells = static_cast<int>(state.range(0));
+    Setup();
+    MakeGrid(cells);
+    SceneObject* bucket = MakeBox("Bucket", {0, -kCell, 3 * kCell}, {0.6f, 0.4f, 0.5f}, true);
+    bucket->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* counter = bucket->AddComponent<TouchCounter>();
+    Settle();
+    float x = 0, speed = 1.5f * 0.02f;
+    for (auto _ : state) {
+        x += speed;
+        if (x > 24 * kCell || x < 0) speed = -speed;
+        bucket->transform().SetPosition({x, -kCell, 3 * kCell});
+        Physics::Simulate(0.02f);
+    }
+    state.counters["per_cell"] = PerCell(cells);
+    state.counters["enters_per_step"] =
+        benchmark::Counter(static_cast<double>(counter->enters) / static_cast<double>(state.iterations()));
+    Runtime::Reset();
+}
+BENCHMARK(BM_CellSweepMovingBucket)->Arg(1000)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMicrosecond);
 
 // 10 × 8 × 10 pile cubes on the ground, stepped until all sleep before timing.
 void BM_RestingPileCubes(benchmark::State& state) {

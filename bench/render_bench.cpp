@@ -4,6 +4,8 @@
 // e.g. `LP_NUM_THREADS=2 taskset -c 0,1 render_bench`. The cubes are separate renderers, as
 // the dirt grid's cells are; the renderer merges the still ones into meshes of their exposed
 // faces. The CPU side alone (gathering the frame, building the UI) is measured headless too.
+// The cell sweeps draw 1k to 160k cubes under the same top area (the block grows deeper, as a
+// deeper dig site would) and print the cost per cube.
 // RENDER_BENCH_PICTURE=/tmp/bench writes /tmp/bench.png (and -orbit.png) of the measured view.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -44,28 +46,38 @@ double ProcessCpuSeconds() {
 
 // The render test scene (camera, sun, ground, UI) plus a 50 x 100 block of dirt cubes in front
 // of the camera.
-bool BuildScene() {
+// With cubes above 5,000 the block goes down in layers of 50 x 100; below, it is one layer of
+// fewer rows.
+bool BuildScene(int cubes = 5000) {
     Runtime::Reset();
     Content::Install();
     if (!SceneManager::LoadSceneNow("RenderTest")) return false;
     Runtime::BeginCreationBatch();
     auto* block = SceneObject::Create("Dirt Block");
     block->transform().SetPosition({-25 * kCell, kCell * 0.5f, -3.0f});
-    for (int x = 0; x < 50; ++x)
-        for (int z = 0; z < 100; ++z) {
-            auto* cell = SceneObject::Create("Cell", &block->transform());
-            cell->transform().SetLocalPosition({x * kCell, 0, z * kCell});
-            cell->transform().SetLocalScale({kCell, kCell, kCell});
-            cell->AddComponent<MeshFilter>()->meshName = "cube";
-            cell->AddComponent<MeshRenderer>()->materialName = (x + z) % 7 == 0 ? "DirtDark" : "Dirt";
-        }
+    int made = 0;
+    for (int y = 0; made < cubes; --y)
+        for (int x = 0; x < 50 && made < cubes; ++x)
+            for (int z = 0; z < 100 && made < cubes; ++z, ++made) {
+                auto* cell = SceneObject::Create("Cell", &block->transform());
+                cell->transform().SetLocalPosition({x * kCell, y * kCell, z * kCell});
+                cell->transform().SetLocalScale({kCell, kCell, kCell});
+                cell->AddComponent<MeshFilter>()->meshName = "cube";
+                cell->AddComponent<MeshRenderer>()->materialName = (x + z) % 7 == 0 ? "DirtDark" : "Dirt";
+            }
     Runtime::EndCreationBatch();
     return true;
 }
 
+// Seconds per cube of one iteration, printed beside the time.
+benchmark::Counter PerCube(int cubes) {
+    return benchmark::Counter(static_cast<double>(cubes),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The window's frame rate over the scene; with orbit the camera circles the scene, so the
 // shadow map is drawn again every frame (a still camera over a still scene keeps it).
-void WindowedFrames(benchmark::State& state, bool orbit) {
+void WindowedFrames(benchmark::State& state, bool orbit, int cubes = 5000) {
     Log::SetEchoToStderr(false);
     GameWindow window;
     WindowOptions options;
@@ -77,7 +89,7 @@ void WindowedFrames(benchmark::State& state, bool orbit) {
         state.SkipWithError("no OpenGL 3.3 window");
         return;
     }
-    if (!BuildScene()) {
+    if (!BuildScene(cubes)) {
         state.SkipWithError("the render test scene does not load");
         return;
     }
@@ -108,6 +120,7 @@ void WindowedFrames(benchmark::State& state, bool orbit) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["process_cpu_ms_per_frame"] =
         (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["per_cube"] = PerCube(cubes);
     state.counters["draw_calls"] = window.lastDrawCalls();
     state.counters["width"] = window.pixelWidth();
     state.counters["height"] = window.pixelHeight();
@@ -120,6 +133,61 @@ BENCHMARK(BM_WindowedFrame5000CubesAndUI)->Unit(benchmark::kMillisecond)->MinTim
 
 void BM_WindowedFrame5000CubesAndUIOrbiting(benchmark::State& state) { WindowedFrames(state, true); }
 BENCHMARK(BM_WindowedFrame5000CubesAndUIOrbiting)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_CellSweepWindowedFrame(benchmark::State& state) {
+    WindowedFrames(state, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_CellSweepWindowedFrame)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
+
+// The gather alone over the sweep's cubes, still, and after one top cube was dug away (removed
+// from the block) and put back on alternate frames.
+void GatherSweep(benchmark::State& state, bool dig) {
+    const int cubes = static_cast<int>(state.range(0));
+    Log::SetEchoToStderr(false);
+    Screen::width = 1280;
+    Screen::height = 720;
+    if (!BuildScene(cubes)) {
+        state.SkipWithError("the render test scene does not load");
+        return;
+    }
+    SceneObject* top = SceneObject::Find("Cell");
+    Runtime::Step(1.0f / 60);
+    RenderFrameBuilder builder;
+    RenderFrame frame;
+    Camera* cam = Camera::main();
+    for (int i = 0; i < 3; ++i) builder.Build(*cam, frame);
+    bool active = true;
+    for (auto _ : state) {
+        if (dig && top) {
+            active = !active;
+            top->SetActive(active);
+        }
+        builder.Build(*cam, frame);
+        benchmark::DoNotOptimize(frame.opaque.data());
+    }
+    state.counters["per_cube"] = PerCube(cubes);
+    Runtime::Reset();
+}
+
+void BM_CellSweepGather(benchmark::State& state) { GatherSweep(state, false); }
+BENCHMARK(BM_CellSweepGather)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMicrosecond);
+
+void BM_CellSweepGatherAfterOneDig(benchmark::State& state) { GatherSweep(state, true); }
+BENCHMARK(BM_CellSweepGatherAfterOneDig)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_GatherFrame5000Cubes(benchmark::State& state) {
     Log::SetEchoToStderr(false);

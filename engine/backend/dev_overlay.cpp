@@ -107,7 +107,7 @@ void ShowObject(SceneObject& o, std::string& problem) {
     if (open) {
         bool active = o.activeSelf();
         if (ImGui::Checkbox("active", &active)) o.SetActive(active);
-        ImGui::TextDisabled("tag %s, layer %d", o.tag.c_str(), o.layer);
+        ImGui::TextDisabled("tag %s, layer %d", o.tag.c_str(), o.layer.get());
         for (const InspectorComponent& ic : Inspector::Describe(o)) {
             auto* c = dynamic_cast<Component*>(Object::Resolve(ic.id));
             if (!c) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Field reflection. A record or component declares its fields once (GB_FIELDS); visitors then
 // read or write them: the JSON serializer, the scene-file loader, cloning and the inspector.
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/watched.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
@@ -144,6 +146,11 @@ void VisitField(FieldVisitor& v, std::string_view name, T& field) {
         int value = static_cast<int>(field);
         v.Enum(name, value, EnumEntries(field));
         field = static_cast<T>(value);
+    } else if constexpr (IsWatched<T>::value) {
+        // Visited as its value; written back (and counted) only when a visitor changed it.
+        typename T::ValueType value = field.get();
+        VisitField(v, name, value);
+        if (std::memcmp(&value, &field.get(), sizeof(value)) != 0) field = value;
     } else if constexpr (detail::IsHandle<T>::value) {
         using Target = typename detail::IsHandle<T>::Target;
         ReferenceField ref{field.IdRef(),

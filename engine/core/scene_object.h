@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/watched.h"
 
 namespace engine {
 namespace detail {
@@ -28,7 +29,8 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    // Watched, as the physics world rebuilds a collider whose object changed layer.
+    Watched<int> layer = 0;
 
     Transform& transform() const { return *transformComponent; }
     Scene* scene() const { return ownerScene; }

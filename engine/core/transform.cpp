@@ -9,6 +9,38 @@
 namespace engine {
 namespace {
 uint64_t nextWorldVersion = 1;
+
+constexpr int kWatchers = 2;
+// The transforms each watcher has not taken yet.
+std::vector<Transform*>& MovedList(int watcher) {
+    static std::vector<Transform*> lists[kWatchers];
+    return lists[watcher];
+}
+}  // namespace
+
+Transform::~Transform() {
+    for (int w = 0; w < kWatchers; ++w)
+        if (listedFor & (1u << w)) std::erase(MovedList(w), this);
+}
+
+void Transform::SetWatched(TransformWatcher w, bool watched) {
+    const auto bit = static_cast<uint8_t>(1u << static_cast<int>(w));
+    if (watched) {
+        watchedBy |= bit;
+        return;
+    }
+    watchedBy &= static_cast<uint8_t>(~bit);
+    if (listedFor & bit) {
+        listedFor &= static_cast<uint8_t>(~bit);
+        std::erase(MovedList(static_cast<int>(w)), this);
+    }
+}
+
+void Transform::TakeMoved(TransformWatcher w, std::vector<Transform*>& out) {
+    const auto bit = static_cast<uint8_t>(1u << static_cast<int>(w));
+    out.clear();
+    out.swap(MovedList(static_cast<int>(w)));
+    for (Transform* t : out) t->listedFor &= static_cast<uint8_t>(~bit);
 }
 
 Transform::Transform(const Transform& other)
@@ -19,6 +51,12 @@ std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Tr
 void Transform::MarkDirty() {
     if (worldDirty) return;
     worldDirty = true;
+    // A clean matrix going stale is exactly when the world version will move on.
+    if (const uint8_t unlisted = watchedBy & static_cast<uint8_t>(~listedFor)) {
+        for (int w = 0; w < kWatchers; ++w)
+            if (unlisted & (1u << w)) MovedList(w).push_back(this);
+        listedFor |= unlisted;
+    }
     for (auto* child : children) child->MarkDirty();
 }
 

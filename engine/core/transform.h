@@ -14,6 +14,10 @@ struct Core;
 
 enum class Space { World, Self };
 
+// The systems that keep state per transform and want to hear which ones moved, so that what
+// stays put costs them nothing.
+enum class TransformWatcher : uint8_t { Physics, Renderer };
+
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
 // World values are derived and cached; setting them converts through the parent.
 class Transform : public Component {
@@ -84,6 +88,15 @@ public:
     // physics skip transforms that did not move.
     uint64_t WorldVersion() const;
 
+    // While watched by w, the transform is listed for w each time its world pose goes stale
+    // (it, a parent or its local values changed), once until w takes the list.
+    void SetWatched(TransformWatcher w, bool watched);
+    // Hands over the transforms listed for w since the last call, each once, and starts a new
+    // list. The pointers are valid until a transform is destroyed (it leaves the lists then).
+    static void TakeMoved(TransformWatcher w, std::vector<Transform*>& out);
+
+    ~Transform() override;
+
 private:
     friend struct detail::Core;
     void MarkDirty();
@@ -96,6 +109,9 @@ private:
     mutable Matrix4x4 world;
     mutable bool worldDirty = true;
     mutable uint64_t worldVersion = 0;
+    // Bits of TransformWatcher: who watches it, and whose list it is on.
+    uint8_t watchedBy = 0;
+    uint8_t listedFor = 0;
 };
 
 }  // namespace engine

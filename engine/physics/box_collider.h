@@ -7,7 +7,7 @@ namespace engine {
 class BoxCollider : public Collider {
     GB_COMPONENT(BoxCollider, Collider)
 public:
-    Vector3 size{1, 1, 1};
+    Watched<Vector3> size = Vector3{1, 1, 1};
     GB_FIELDS(size)
 
     void GetShape(detail::ShapeParams& out) const override;

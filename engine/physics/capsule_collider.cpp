@@ -10,7 +10,7 @@ void CapsuleCollider::GetShape(detail::ShapeParams& out) const {
     out.kind = detail::ShapeKind::Capsule;
     out.radius = radius;
     out.height = height;
-    out.direction = static_cast<int>(direction);
+    out.direction = static_cast<int>(direction.get());
 }
 
 }  // namespace engine

@@ -11,9 +11,9 @@ GB_ENUM(CapsuleDirection, XAxis, YAxis, ZAxis)
 class CapsuleCollider : public Collider {
     GB_COMPONENT(CapsuleCollider, Collider)
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
-    CapsuleDirection direction = CapsuleDirection::YAxis;
+    Watched<float> radius = 0.5f;
+    Watched<float> height = 2.0f;
+    Watched<CapsuleDirection> direction = CapsuleDirection::YAxis;
     GB_FIELDS(radius, height, direction)
 
     void GetShape(detail::ShapeParams& out) const override;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/watched.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/ray.h"
 #include "engine/physics/bounds.h"
@@ -61,13 +62,14 @@ public:
     Collider(const Collider&) = default;
     ~Collider() override;
 
-    bool isTrigger = false;
+    // The fields are Watched: the physics world compares them with what it took only after a write.
+    Watched<bool> isTrigger = false;
     // Offset of the shape from the object's origin, in the object's local units.
-    Vector3 center;
+    Watched<Vector3> center;
     // Friction and bounciness (0..1) of a solid; a contact uses the average of both sides (a
     // dynamic body with several solid colliders uses its first one's).
-    float friction = 0.6f;
-    float bounciness = 0.0f;
+    Watched<float> friction = 0.6f;
+    Watched<float> bounciness = 0.0f;
     GB_FIELDS(isTrigger, center, friction, bounciness)
 
     // The Rigidbody this collider moves with, or nullptr when it is static.

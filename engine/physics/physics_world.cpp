@@ -10,8 +10,10 @@
 //
 // Each fixed step:
 //   1. sync in: bodies take changed fields, forces and moves; a collider whose fields changed
-//      is rebuilt and one whose transform's WorldVersion changed is moved (an unchanged one
-//      costs a few comparisons: one line each of its collider, transform and object);
+//      is rebuilt and one whose transform's WorldVersion changed is moved. The colliders'
+//      fields are compared only in a step after some Watched field was written, and otherwise
+//      only the colliders whose transforms reported a move are looked at, so a still collider
+//      costs nothing;
 //   2. Bullet steps once;
 //   3. awake dynamic bodies write pose and velocity back into their Transforms;
 //   4. the touching pairs are read from Bullet's contact manifolds and handed to the contact
@@ -114,6 +116,9 @@ void PhysicsSystem::OnReset() {
     }
     w.bodies.clear();
     w.live.clear();
+    w.byTransform.clear();
+    w.unwatched.clear();
+    w.seenWrites = ~0ull;
     w.bodyByObject.clear();
     w.dirtyBodies.clear();
     w.orphans.clear();

@@ -80,8 +80,18 @@ void AddOwn(ColliderState& s) {
     if (!s.body) WakeBodiesAround(o);
 }
 
-void RemoveLive(ColliderState& s) {
-    auto& live = W().live;
+// forgotten: the collider goes at process exit and its transform may be gone already.
+void RemoveLive(ColliderState& s, bool forgotten = false) {
+    auto& w = W();
+    if (auto it = w.byTransform.find(s.transform); it != w.byTransform.end()) {
+        std::erase(it->second, &s);
+        if (it->second.empty()) {
+            if (!forgotten) s.transform->SetWatched(TransformWatcher::Physics, false);
+            w.byTransform.erase(it);
+        }
+    }
+    std::erase(w.unwatched, &s);
+    auto& live = w.live;
     const size_t at = s.dense;
     if (at < live.size() && live[at].state == &s) {
         live[at] = live.back();
@@ -106,13 +116,13 @@ void Prefetch(const void* p) { __builtin_prefetch(p); }
 bool SameShapeFields(const LiveEntry& e, const Collider& c) {
     switch (e.fast) {
         case FastKind::Box:
-            return Same(static_cast<const BoxCollider&>(c).size, e.params.size);
+            return Same(static_cast<const BoxCollider&>(c).size.get(), e.params.size);
         case FastKind::Sphere:
-            return Same(static_cast<const SphereCollider&>(c).radius, e.params.radius);
+            return Same(static_cast<const SphereCollider&>(c).radius.get(), e.params.radius);
         case FastKind::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return Same(capsule.radius, e.params.radius) && Same(capsule.height, e.params.height) &&
-                   static_cast<int>(capsule.direction) == e.params.direction;
+            return Same(capsule.radius.get(), e.params.radius) && Same(capsule.height.get(), e.params.height) &&
+                   static_cast<int>(capsule.direction.get()) == e.params.direction;
         }
         case FastKind::Other:
             break;
@@ -215,62 +225,90 @@ void Rebuild(ColliderState& s) {
     Attach(s);
 }
 
+namespace {
+
+// Compares one live collider with what the world took and rebuilds or moves it as needed.
+void VisitLive(size_t i, Bullet& bt) {
+    auto& w = W();
+    LiveEntry& e = w.live[i];
+    const Collider& c = *e.collider;
+    ColliderState& s = *e.state;
+    const uint64_t version = e.transform->WorldVersion();
+    const bool changed = c.isTrigger != e.trigger || e.object->layer != e.layer || !Same(c.center.get(), e.center) ||
+                         !Same(c.friction.get(), e.friction) || !Same(c.bounciness.get(), e.bounciness) ||
+                         !SameShapeFields(e, c);
+    if (!changed && version == e.version) return;
+    if (changed) {
+        Rebuild(s);
+        return;
+    }
+    e.version = version;
+    ColliderState::Native& n = *s.native;
+    if (!Near(s.transform->lossyScale(), n.scale, 1e-6f) || FindBody(s) != s.body) {
+        Rebuild(s);
+        return;
+    }
+    if (n.mode == ColliderState::Native::Mode::Own) {
+        n.object->setWorldTransform(WorldPoseOf(s));
+        bt.world.updateSingleAabb(n.object.get());
+        if (!s.body) {
+            WakePartners(s);
+            WakeBodiesAround(*n.object);
+        }
+    } else if (n.mode == ColliderState::Native::Mode::Part && s.body && s.body->native->compound &&
+               !s.body->native->dirty) {
+        BodyState& b = *s.body;
+        const btTransform local = PoseOfTransform(*b.transform).inverse() * WorldPoseOf(s);
+        if (!NearPose(local, n.local)) {
+            n.local = local;
+            b.native->compound->updateChildTransform(n.childIndex, local, true);
+            if (b.native->inWorld) bt.world.updateSingleAabb(b.native->body.get());
+        }
+    }
+}
+
+}  // namespace
+
 void SyncColliders() {
     auto& w = W();
     Bullet& bt = B();
-    // The poll reads one line of each collider, transform and object; asking for those a few
-    // entries ahead lets the memory system fetch them side by side. (Destroyed colliders are
-    // not looked for here: they leave with the runtime's destroy step, and until then the
-    // contact gathering and the queries pass over them.)
-    constexpr size_t kAhead = 12;
     // Rebuilding and moving colliders below never adds to or removes from the list.
     const size_t count = w.live.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const LiveEntry& next = w.live[i + kAhead];
-            // The transform's world version and dirty flag are its last members.
-            const auto* t = reinterpret_cast<const char*>(next.transform) + sizeof(Transform);
-            Prefetch(&next.collider->isTrigger);
-            Prefetch(&next.collider->bounciness + 4);
-            Prefetch(t - 16);
-            Prefetch(t - 1);
-            Prefetch(&next.object->layer);
-        }
-        LiveEntry& e = w.live[i];
-        const Collider& c = *e.collider;
-        ColliderState& s = *e.state;
-        const uint64_t version = e.transform->WorldVersion();
-        const bool changed = c.isTrigger != e.trigger || e.object->layer != e.layer || !Same(c.center, e.center) ||
-                             !Same(c.friction, e.friction) || !Same(c.bounciness, e.bounciness) ||
-                             !SameShapeFields(e, c);
-        if (!changed && version == e.version) continue;
-        if (changed) {
-            Rebuild(s);
-            continue;
-        }
-        e.version = version;
-        ColliderState::Native& n = *s.native;
-        if (!Near(s.transform->lossyScale(), n.scale, 1e-6f) || FindBody(s) != s.body) {
-            Rebuild(s);
-            continue;
-        }
-        if (n.mode == ColliderState::Native::Mode::Own) {
-            n.object->setWorldTransform(WorldPoseOf(s));
-            bt.world.updateSingleAabb(n.object.get());
-            if (!s.body) {
-                WakePartners(s);
-                WakeBodiesAround(*n.object);
+    Transform::TakeMoved(TransformWatcher::Physics, w.moved);
+    if (w.seenWrites != Watched<bool>::Writes()) {
+        // Some collider's fields may have been written: every one is compared. The poll reads
+        // one line of each collider, transform and object; asking for those a few entries
+        // ahead lets the memory system fetch them side by side. (Destroyed colliders are not
+        // looked for here: they leave with the runtime's destroy step, and until then the
+        // contact gathering and the queries pass over them.)
+        w.seenWrites = Watched<bool>::Writes();
+        constexpr size_t kAhead = 12;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) {
+                const LiveEntry& next = w.live[i + kAhead];
+                // The transform's dirty flag and world version are near its end.
+                const auto* t = reinterpret_cast<const char*>(next.transform) + sizeof(Transform);
+                Prefetch(&next.collider->isTrigger);
+                Prefetch(&next.collider->bounciness + 4);
+                Prefetch(t - 24);
+                Prefetch(t - 1);
+                Prefetch(&next.object->layer);
             }
-        } else if (n.mode == ColliderState::Native::Mode::Part && s.body && s.body->native->compound &&
-                   !s.body->native->dirty) {
-            BodyState& b = *s.body;
-            const btTransform local = PoseOfTransform(*b.transform).inverse() * WorldPoseOf(s);
-            if (!NearPose(local, n.local)) {
-                n.local = local;
-                b.native->compound->updateChildTransform(n.childIndex, local, true);
-                if (b.native->inWorld) bt.world.updateSingleAabb(b.native->body.get());
-            }
+            VisitLive(i, bt);
         }
+    } else {
+        // Only what moved, and the kinds whose shape may change unseen, in the list's order as
+        // the full poll would visit them (Bullet's results depend on the order of its updates).
+        w.toVisit.clear();
+        for (const Transform* t : w.moved)
+            if (auto it = w.byTransform.find(t); it != w.byTransform.end())
+                for (const ColliderState* s : it->second) w.toVisit.push_back(s->dense);
+        for (const ColliderState* s : w.unwatched) w.toVisit.push_back(s->dense);
+        if (w.toVisit.size() > 1) {
+            std::sort(w.toVisit.begin(), w.toVisit.end());
+            w.toVisit.erase(std::unique(w.toVisit.begin(), w.toVisit.end()), w.toVisit.end());
+        }
+        for (const size_t i : w.toVisit) VisitLive(i, bt);
     }
     FlushBodies();
 }
@@ -323,6 +361,10 @@ void PhysicsWorld::ColliderEnabled(Collider& collider) {
     else if (dynamic_cast<CapsuleCollider*>(&collider))
         entry.fast = FastKind::Capsule;
     w.live.push_back(entry);
+    std::vector<ColliderState*>& onTransform = w.byTransform[s->transform];
+    if (onTransform.empty()) s->transform->SetWatched(TransformWatcher::Physics, true);
+    onTransform.push_back(s);
+    if (entry.fast == FastKind::Other) w.unwatched.push_back(s);
     SetBody(*s, FindBody(*s));
     TakeFields(*s);
     Attach(*s);
@@ -362,7 +404,7 @@ void PhysicsWorld::ColliderForgotten(Collider& collider) {
         Detach(*s);
         SetBody(*s, nullptr);
         s->live = false;
-        RemoveLive(*s);
+        RemoveLive(*s, true);
     }
     std::erase(w.orphans, s);
     collider.link.set(nullptr);

@@ -246,6 +246,15 @@ struct WorldState {
     std::unique_ptr<Bullet> bt;
     ContactTracker tracker;
     std::vector<LiveEntry> live;
+    // The live colliders on each transform, watched for moves while it has any.
+    std::unordered_map<const Transform*, std::vector<ColliderState*>> byTransform;
+    // Live colliders of a kind whose shape the poll cannot see written (a mesh's points): compared
+    // every step.
+    std::vector<ColliderState*> unwatched;
+    // Watched writes when the colliders' fields were last compared.
+    uint64_t seenWrites = ~0ull;
+    std::vector<Transform*> moved;
+    std::vector<size_t> toVisit;
     std::vector<BodyState*> bodies;
     std::unordered_map<const SceneObject*, BodyState*> bodyByObject;
     std::unordered_set<ColliderState*> owned;

@@ -8,7 +8,7 @@ namespace engine {
 class SphereCollider : public Collider {
     GB_COMPONENT(SphereCollider, Collider)
 public:
-    float radius = 0.5f;
+    Watched<float> radius = 0.5f;
     GB_FIELDS(radius)
 
     void GetShape(detail::ShapeParams& out) const override;

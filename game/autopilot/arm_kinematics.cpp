@@ -39,8 +39,8 @@ bool IsDumping(const engine::Transform& bucketVolume) {
 
 OrientedBox WorldBox(const engine::Transform& t, const engine::BoxCollider* box) {
     OrientedBox out;
-    const engine::Vector3 center = box ? box->center : engine::Vector3{};
-    const engine::Vector3 size = box ? box->size : engine::Vector3{};
+    const engine::Vector3 center = box ? box->center.get() : engine::Vector3{};
+    const engine::Vector3 size = box ? box->size.get() : engine::Vector3{};
     out.center = t.TransformPoint(center);
     const engine::Vector3 units[3] = {{size.x * 0.5f, 0, 0}, {0, size.y * 0.5f, 0}, {0, 0, size.z * 0.5f}};
     for (int k = 0; k < 3; ++k) {

@@ -39,6 +39,75 @@ std::uint64_t CellKey(const DirtVoxel& v) {
 
 int SwingKey(float swing) { return static_cast<int>(std::lround(swing * 1000.0f)); }
 
+// The ground cubes' centres sorted into the cells of a uniform grid, so that a box asks only
+// the cubes around it instead of all of them.
+class CubeGrid {
+public:
+    explicit CubeGrid(const std::vector<engine::Vector3>& centers) {
+        if (centers.empty()) return;
+        engine::Vector3 hi = centers.front();
+        low = hi;
+        for (const engine::Vector3& c : centers) {
+            low = {std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+        }
+        // Cubes a cell apart fill a grid of their own size; cubes strewn far apart take coarser cells.
+        cell = 2.0f * HalfCell;
+        for (;;) {
+            for (int k = 0; k < 3; ++k) size[k] = static_cast<int>((hi[k] - low[k]) / cell) + 1;
+            if (static_cast<double>(size[0]) * size[1] * size[2] <= 8.0 * static_cast<double>(centers.size()) + 4096.0)
+                break;
+            cell *= 2.0f;
+        }
+        start.assign(static_cast<size_t>(size[0]) * size[1] * size[2] + 1, 0);
+        std::vector<uint32_t> at(centers.size());
+        for (size_t n = 0; n < centers.size(); ++n) {
+            at[n] = CellOf(centers[n]);
+            ++start[at[n] + 1];
+        }
+        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        members.resize(centers.size());
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t n = 0; n < centers.size(); ++n) members[fill[at[n]]++] = static_cast<uint32_t>(n);
+    }
+
+    // Every cube whose centre lies within reach[k] of p along each axis k, and maybe a few more,
+    // in no particular order.
+    void Near(engine::Vector3 p, engine::Vector3 reach, std::vector<uint32_t>& out) const {
+        out.clear();
+        if (members.empty()) return;
+        int from[3], to[3];
+        for (int k = 0; k < 3; ++k) {
+            // One cell more each side covers the rounding of the divisions.
+            const float a = std::floor((p[k] - reach[k] - low[k]) / cell) - 1.0f;
+            const float b = std::floor((p[k] + reach[k] - low[k]) / cell) + 1.0f;
+            if (!(b >= 0.0f) || !(a < static_cast<float>(size[k]))) return;
+            from[k] = a < 0.0f ? 0 : static_cast<int>(a);
+            to[k] = b >= static_cast<float>(size[k] - 1) ? size[k] - 1 : static_cast<int>(b);
+        }
+        for (int y = from[1]; y <= to[1]; ++y)
+            for (int z = from[2]; z <= to[2]; ++z) {
+                const size_t row = (static_cast<size_t>(y) * size[2] + z) * size[0];
+                out.insert(out.end(), members.begin() + start[row + from[0]], members.begin() + start[row + to[0] + 1]);
+            }
+    }
+
+private:
+    uint32_t CellOf(engine::Vector3 c) const {
+        int k3[3];
+        for (int k = 0; k < 3; ++k)
+            k3[k] = std::clamp(static_cast<int>((c[k] - low[k]) / cell), 0, size[k] - 1);
+        return static_cast<uint32_t>((static_cast<size_t>(k3[1]) * size[2] + k3[2]) * size[0] + k3[0]);
+    }
+
+    engine::Vector3 low;
+    float cell = 1.0f;
+    int size[3] = {0, 0, 0};
+    // Cell c holds members[start[c] .. start[c + 1]); cells run x fastest, then z, then y.
+    std::vector<uint32_t> start;
+    std::vector<uint32_t> members;
+};
+
 }  // namespace
 
 DigJob DigJobOf(const GenerateDirtGrid& grid) {
@@ -243,6 +312,11 @@ BitePlanner::Bite BitePlanner::PlanBite(float swingNow) {
     float bestScore = -1e9f;
     std::vector<char> taken(cubes.size());
     std::vector<engine::Vector3> costlyNow;
+    std::vector<engine::Vector3> centers;
+    centers.reserve(cubes.size());
+    for (const Cube& c : cubes) centers.push_back(c.center);
+    const CubeGrid index(centers);
+    std::vector<uint32_t> nearBox, nearBack, touched;
     for (const int key : swings) {
         const float swing = static_cast<float>(key) / 1000.0f;
         for (const int lineIndex : lines) {
@@ -268,38 +342,54 @@ BitePlanner::Bite BitePlanner::PlanBite(float swingNow) {
                     const engine::Vector3 d = p - c;
                     return std::fabs(d.x) <= reach && std::fabs(d.y) <= reach && std::fabs(d.z) <= reach;
                 };
+                const BoxTester boxTest(box);
+                index.Near(box.center, boxTest.Reach(HalfCell + PlanForbiddenMargin), nearBox);
                 bool blocked = false;
-                for (const Cube& c : cubes)
+                for (const uint32_t n : nearBox) {
+                    const Cube& c = cubes[n];
                     if (c.kind == Kind::Forbidden && near(c.center, box.center) &&
-                        BoxTouchesCube(box, c.center, HalfCell + PlanForbiddenMargin)) {
+                        boxTest.TouchesCube(c.center, HalfCell + PlanForbiddenMargin)) {
                         blocked = true;
                         break;
                     }
+                }
                 // Anything left in the back volume holds the boom and stick where they are.
                 if (!blocked && s.back.extent[0] > 0.0f) {
                     const float backReach = s.back.extent[0] + s.back.extent[1] + s.back.extent[2];
+                    const BoxTester backTest(s.back);
                     for (const Block& block : blocks)
                         if (std::fabs(block.center.x - s.back.center.x) <= block.half.x + backReach &&
                             std::fabs(block.center.y - s.back.center.y) <= block.half.y + backReach &&
                             std::fabs(block.center.z - s.back.center.z) <= block.half.z + backReach &&
-                            BoxTouchesBlock(s.back, block.center, block.half)) {
+                            backTest.Touches(block.center, block.half)) {
                             blocked = true;
                             break;
                         }
-                    for (size_t n = 0; n < cubes.size() && !blocked; ++n)
+                    if (!blocked) index.Near(s.back.center, backTest.Reach(HalfCell), nearBack);
+                    for (size_t m = 0; m < nearBack.size() && !blocked; ++m) {
+                        const uint32_t n = nearBack[m];
                         if (!taken[n] && near(cubes[n].center, s.back.center) &&
-                            BoxTouchesCube(s.back, cubes[n].center, HalfCell)) {
+                            backTest.TouchesCube(cubes[n].center, HalfCell)) {
                             blocked = true;
                         }
+                    }
                 }
                 if (blocked) break;
-                for (size_t n = 0; n < cubes.size() && bag < room; ++n) {
+                // Whether a cube counts depends on it alone, so the ones that do are found first
+                // and then taken in the order of the list, as far as the bucket has room.
+                touched.clear();
+                for (const uint32_t n : nearBox) {
                     const Cube& c = cubes[n];
                     if (c.kind == Kind::Forbidden || taken[n] || !near(c.center, box.center)) continue;
                     // Wanted cubes count once surely touched, outside ones as soon as they may be.
                     const float side =
                         c.kind == Kind::Wanted ? HalfCell - PlanWantedShrink : HalfCell + PlanForbiddenMargin;
-                    if (!BoxTouchesCube(box, c.center, side)) continue;
+                    if (boxTest.TouchesCube(c.center, side)) touched.push_back(n);
+                }
+                std::sort(touched.begin(), touched.end());
+                for (size_t m = 0; m < touched.size() && bag < room; ++m) {
+                    const uint32_t n = touched[m];
+                    const Cube& c = cubes[n];
                     taken[n] = 1;
                     ++bag;
                     lastAdd = k;

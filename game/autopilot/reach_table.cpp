@@ -23,14 +23,29 @@ bool BoxTouchesCube(const OrientedBox& box, engine::Vector3 cubeCenter, float ha
 }
 
 bool BoxTouchesBlock(const OrientedBox& box, engine::Vector3 cubeCenter, engine::Vector3 halfSize) {
-    // A is the cube (world axes, half side a), B the box. R[i][j] is world axis i on box axis j.
+    return BoxTester(box).Touches(cubeCenter, halfSize);
+}
+
+BoxTester::BoxTester(const OrientedBox& box_) : box(box_) {
+    // R[i][j] is world axis i on box axis j.
     constexpr float Eps = 1e-6f;
-    float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             r[i][j] = Component(box.axis[j], i);
             absR[i][j] = std::fabs(r[i][j]) + Eps;
         }
+}
+
+engine::Vector3 BoxTester::Reach(float halfSide) const {
+    const float* b = box.extent.data();
+    engine::Vector3 out;
+    for (int i = 0; i < 3; ++i)
+        out[i] = (halfSide + b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2]) * 1.001f + 1e-4f;
+    return out;
+}
+
+bool BoxTester::Touches(engine::Vector3 cubeCenter, engine::Vector3 halfSize) const {
+    // A is the cube (world axes, half side a), B the box.
     const engine::Vector3 d = box.center - cubeCenter;
     const float t[3] = {d.x, d.y, d.z};
     const float a[3] = {halfSize.x, halfSize.y, halfSize.z};

@@ -24,6 +24,25 @@ bool BoxTouchesCube(const OrientedBox& box, engine::Vector3 cubeCenter, float ha
 // The same for an upright block with its half size along each world axis.
 bool BoxTouchesBlock(const OrientedBox& box, engine::Vector3 blockCenter, engine::Vector3 halfSize);
 
+// One box tested against many upright blocks: its rotation is worked out once. Touches answers
+// exactly as BoxTouchesBlock does. Keeps a reference to the box.
+class BoxTester {
+public:
+    explicit BoxTester(const OrientedBox& box);
+    bool Touches(engine::Vector3 blockCenter, engine::Vector3 halfSize) const;
+    bool TouchesCube(engine::Vector3 cubeCenter, float halfSide) const {
+        return Touches(cubeCenter, {halfSide, halfSide, halfSide});
+    }
+    // How far from the box's centre, along each world axis, the centre of a cube of half side
+    // at most halfSide can be and still touch it (a little more, never less).
+    engine::Vector3 Reach(float halfSide) const;
+
+private:
+    const OrientedBox& box;
+    float r[3][3];
+    float absR[3][3];
+};
+
 // What the rig's bucket looks like over a grid of boom and reach values, with the machine
 // swung to one reference swing. The house turns about an upright axis, so any other swing is the
 // same pose turned about that axis: the table answers for every swing without moving the rig.

@@ -1,0 +1,62 @@
+#pragma once
+// A field whose every write is counted, so a system that compares fields with what it last took
+// (the physics world with the colliders' shapes) can skip the comparison while nothing was written.
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+namespace detail {
+// Writes to any Watched field since the program started.
+inline uint64_t watchedWrites = 0;
+}  // namespace detail
+
+// Reads as the value it holds; assigning it counts one write (whatever the value).
+template <class T>
+class Watched {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    using ValueType = T;
+
+    Watched() = default;
+    Watched(const T& v) : value(v) {}  // NOLINT: reads and converts like the plain field
+    Watched(const Watched&) = default;
+    Watched& operator=(const Watched& other) { return *this = other.value; }
+    Watched& operator=(const T& v) {
+        value = v;
+        ++detail::watchedWrites;
+        return *this;
+    }
+
+    operator const T&() const { return value; }  // NOLINT
+    const T& get() const { return value; }
+    const T* operator->() const { return &value; }
+
+    // The value's own operators, for a value type that defines them as members (Vector3).
+    template <class U>
+    auto operator+(const U& o) const -> decltype(std::declval<const T&>() + o) { return value + o; }
+    template <class U>
+    auto operator-(const U& o) const -> decltype(std::declval<const T&>() - o) { return value - o; }
+    template <class U>
+    auto operator*(const U& o) const -> decltype(std::declval<const T&>() * o) { return value * o; }
+    template <class U>
+    auto operator/(const U& o) const -> decltype(std::declval<const T&>() / o) { return value / o; }
+    template <class U = T>
+    auto operator-() const -> decltype(-std::declval<const U&>()) { return -value; }
+
+    // Writes to every Watched field so far.
+    static uint64_t Writes() { return detail::watchedWrites; }
+
+private:
+    T value{};
+};
+
+template <class T>
+struct IsWatched : std::false_type {};
+template <class T>
+struct IsWatched<Watched<T>> : std::true_type {};
+
+}  // namespace engine
