@@ -48,7 +48,8 @@ int RunHeadless(const HeadlessOptions& options) {
     const uint64_t seed = engine::Random::SeedOrDraw(options.seed);
     engine::Log::Info("Random seed " + std::to_string(seed));
 
-    // Everything that reads real time (stopwatches, unscaled clocks) reads this clock.
+    // The simulation reads the runtime's clocks (virtual here: fixed steps); the wall clock is
+    // made virtual too, so nothing outside it can tell a headless run from the window.
     double now = 0.0;
     engine::Clock::Set([&now] { return now; });
     engine::Runtime::Reset();

@@ -19,7 +19,9 @@
 #include "game/autopilot/arcade_pilot.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/menu_pilot.h"
+#include "game/localization/game_texts.h"
 #include "game/shell/dev_mode.h"
+#include "game/shell/game_options.h"
 #include "platform/net/aws_wrapper.h"
 #include "game/shell/level_data.h"
 
@@ -79,8 +81,11 @@ int main(int argc, char** argv) {
     engine::WindowOptions window;
     cli.add_option("--screenshot", window.screenshotPath, "Write a PNG of the last frame (see --frames) and exit");
     cli.add_flag("--dev", window.developerMode, "Developer mode: F1 opens the overlay");
-    cli.add_option("--width", window.width, "Window width (default 1280)");
-    cli.add_option("--height", window.height, "Window height (default 720)");
+    cli.add_option("--antialias", window.antialiasSamples,
+                   "Samples per pixel for smooth edges (default 1: none; 4 suits a graphics card)");
+    auto* widthOption = cli.add_option("--width", window.width, "Window width (default 1280, or less to fit the screen)");
+    auto* heightOption =
+        cli.add_option("--height", window.height, "Window height (default 720, or less to fit the screen)");
     std::string levelResult;
     cli.add_option("--quit-after-scene", window.quitAfterScene,
                    "Windowed: close the game once scene NAME has been shown for --quit-delay seconds (exit code 1 "
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
                    "STARS three 0/1 digits for done right, no damage, on time (e.g. Dirt1,101,03:07)");
     CLI11_PARSE(cli, argc, argv);
     game::DevMode::enabled = window.developerMode;
+    // The default size follows a smaller screen; a size asked for is kept.
+    window.fitToScreen = !*widthOption && !*heightOption;
 
     if (!dataDir.empty()) engine::DataFolder::SetPath(dataDir);
     if (!contentDir.empty()) engine::Content::SetRoot(contentDir);
@@ -116,6 +123,9 @@ int main(int argc, char** argv) {
     }
 
     if (validateContent) return game::RunContentValidation();
+    // Every label shows its text in the player's language from the first frame.
+    game::GameTexts::Install();
+    game::GameOptions::ApplyStored();
     // Progress reports made while the platform cannot be reached wait in the request cache and
     // are sent once it can.
     Tarkel::Net::AWSWrapper::isCache = true;

@@ -11,6 +11,11 @@ public:
     static inline float volume = 1.0f;
     // While true, every source that does not ignore the listener's pause holds where it is.
     static inline bool pause = false;
+    // The player's volumes 0..1, over `volume` (which the sound switch sets): every source, the
+    // sources marked as music, and every other source.
+    static inline float masterSetting = 1.0f;
+    static inline float musicSetting = 1.0f;
+    static inline float effectsSetting = 1.0f;
 };
 
 }  // namespace engine

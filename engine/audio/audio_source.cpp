@@ -41,7 +41,10 @@ struct AudioSource::Voices {
 namespace {
 
 float Gain(const AudioSource& s, float scale) {
-    return s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * std::max(scale, 0.0f);
+    if (s.mute) return 0.0f;
+    const float group = s.music ? AudioListener::musicSetting : AudioListener::effectsSetting;
+    const float player = std::clamp(AudioListener::masterSetting, 0.0f, 1.0f) * std::clamp(group, 0.0f, 1.0f);
+    return std::clamp(s.volume, 0.0f, 1.0f) * std::max(scale, 0.0f) * player;
 }
 
 bool Held(const AudioSource& s, bool paused) { return paused || (AudioListener::pause && !s.ignoreListenerPause); }
@@ -77,6 +80,7 @@ AudioSource::AudioSource(const AudioSource& other)
       playOnAwake(other.playOnAwake),
       mute(other.mute),
       ignoreListenerPause(other.ignoreListenerPause),
+      music(other.music),
       voices(std::make_unique<Voices>()) {
     voices->resolved = other.voices->resolved;
     voices->resolvedName = other.voices->resolvedName;

@@ -29,7 +29,9 @@ public:
     bool mute = false;
     // Keep playing while AudioListener::pause is set (pause-menu sounds).
     bool ignoreListenerPause = false;
-    GB_FIELDS(clip, volume, pitch, loop, playOnAwake, mute, ignoreListenerPause)
+    // Follows the player's music volume; other sources follow the effects volume.
+    bool music = false;
+    GB_FIELDS(clip, volume, pitch, loop, playOnAwake, mute, ignoreListenerPause, music)
     GB_METHODS(Play, Stop, Pause, UnPause)
 
     AudioSource();

@@ -82,10 +82,27 @@ bool GameWindow::Impl::Open(const WindowOptions& opts) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    if (options.antialiasSamples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, options.antialiasSamples);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, options.width), std::max(1, options.height), flags);
+    // A screen smaller than the window asked for gets a window that fits it, same shape. The
+    // offscreen driver's display is made up, so there is no screen to follow there.
+    WindowSize size{std::max(1, options.width), std::max(1, options.height)};
+    SDL_Rect usable{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool realScreen = !driver || std::strcmp(driver, "offscreen") != 0;
+    if (options.fitToScreen && realScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const WindowSize fitted = FitWindowToScreen(size, usable.w, usable.h);
+        if (!(fitted == size))
+            Log::Info("The screen's usable area is " + std::to_string(usable.w) + "x" + std::to_string(usable.h) +
+                      ": the window opens at " + std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
+        size = fitted;
+    }
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height, flags);
     if (!window) {
         Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);

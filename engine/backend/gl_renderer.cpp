@@ -43,6 +43,8 @@ enum Feature : int {
     kFog = 8,
     kPoints = 16,
     kTwoSided = 32,
+    // Four filtered compares a texel and a half apart instead of one: softer shadow edges.
+    kSoftShadows = 64,
 };
 
 struct MeshVertex {
@@ -146,7 +148,8 @@ bool GlRenderer::Impl::Init() {
         !particle.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment))
         return false;
     // The variants the game's scenes commonly need, so a first frame does not stall on compiles.
-    for (int features : {kLit | kShadows | kFog, kLit | kFog, int{kFog}, kLit | kShadows, int{kLit}})
+    for (int features : {kLit | kShadows | kSoftShadows | kFog, kLit | kShadows | kFog, kLit | kFog, int{kFog},
+                         kLit | kShadows, int{kLit}})
         if (!SurfaceFor(features)) return false;
     glGenBuffers(1, &instanceVbo);
 
@@ -380,6 +383,7 @@ GlRenderer::Impl::Surface* GlRenderer::Impl::SurfaceFor(int features) {
     std::string defines = "#version 330 core\n";
     if (features & kLit) defines += "#define LIT\n";
     if (features & kShadows) defines += "#define SHADOWS\n";
+    if (features & kSoftShadows) defines += "#define SOFT_SHADOWS\n";
     if (features & kTexture) defines += "#define TEXTURE\n";
     if (features & kFog) defines += "#define FOG\n";
     if (features & kPoints) defines += "#define POINTS\n";
@@ -394,7 +398,10 @@ GlRenderer::Impl::Surface* GlRenderer::Impl::SurfaceFor(int features) {
 GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) {
     int features = 0;
     if (!m.unlit) features |= kLit;
-    if (!m.unlit && receiveShadows && frame.hasSun && frame.sunShadows && shadowFbo) features |= kShadows;
+    if (!m.unlit && receiveShadows && frame.hasSun && frame.sunShadows && shadowFbo) {
+        features |= kShadows;
+        if (frame.softShadows) features |= kSoftShadows;
+    }
     if (m.mainTexture) features |= kTexture;
     if (frame.environment.fog) features |= kFog;
     if (!m.unlit && !frame.pointLights.empty()) features |= kPoints;

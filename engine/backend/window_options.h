@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 namespace engine {
@@ -32,6 +33,29 @@ struct WindowOptions {
     bool mouseAsTouch = true;
     // Opens the machine's sound output (the null device stays when there is none).
     bool openAudio = true;
+    // A screen smaller than width x height gets a window of the same shape that fits it
+    // (FitWindowToScreen); off, the window has exactly the size asked for.
+    bool fitToScreen = false;
+    // Samples per pixel of the window's multisampled edges; 1 or less: none. Off by default:
+    // on the software renderer four samples nearly double a frame's cost (render_bench).
+    int antialiasSamples = 1;
 };
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// The window size to open on a screen whose usable area is screenWidth x screenHeight: the
+// size asked for when it fits, else that size scaled down to fit, keeping its shape. A screen
+// of unknown size (0) changes nothing.
+inline WindowSize FitWindowToScreen(WindowSize asked, int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0 || asked.width <= 0 || asked.height <= 0) return asked;
+    if (asked.width <= screenWidth && asked.height <= screenHeight) return asked;
+    const double scale = std::min(static_cast<double>(screenWidth) / asked.width,
+                                  static_cast<double>(screenHeight) / asked.height);
+    return {std::max(1, static_cast<int>(asked.width * scale)), std::max(1, static_cast<int>(asked.height * scale))};
+}
 
 }  // namespace engine

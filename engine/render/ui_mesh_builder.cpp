@@ -13,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/math/mathf.h"
 #include "engine/render/font.h"
+#include "engine/render/label_layout.h"
 #include "engine/render/sprite_rasterizer.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/raw_image.h"
@@ -287,42 +288,18 @@ bool UIMeshBuilder::AddText(const UIDrawItem& item, Text& text, UIGeometry& out)
     Color color = text.DrawColor();
     color.a *= item.groupAlpha;
     if (color.a <= 0.0f) return true;
-    const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
-    const bool italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
-    Font* font = Font::Find(text.font, bold, italic);
-    if (!font) return true;
 
     const Mapping map(item.corners, rect, rect);
     const float pw = map.pixelWidth(), ph = map.pixelHeight();
     if (pw < 1 || ph < 1) return true;
     const float pixelsPerUnit = ph / rect.height;
     const int anchor = static_cast<int>(text.alignment);
-    const float alignX = (anchor % 3) * 0.5f;
     const float alignY = (anchor / 3) * 0.5f;  // 0 upper, 0.5 middle, 1 lower
-
-    TextLayoutSettings settings;
-    settings.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * pixelsPerUnit)));
-    settings.lineSpacing = text.lineSpacing;
-    settings.wrapWidth = text.wrap ? pw : 0.0f;
-    settings.alignWidth = pw;
-    settings.alignX = alignX;
-    TextLayout layout = LayoutText(*font, text.text, settings);
-    if (text.bestFit && (layout.height > ph || layout.width > pw)) {
-        // The largest size below fontSize whose block fits the rectangle.
-        int lo = 1, hi = settings.pixelSize - 1, best = 1;
-        while (lo <= hi) {
-            settings.pixelSize = (lo + hi) / 2;
-            const TextLayout trial = LayoutText(*font, text.text, settings);
-            if (trial.height <= ph && trial.width <= pw) {
-                best = settings.pixelSize;
-                lo = settings.pixelSize + 1;
-            } else {
-                hi = settings.pixelSize - 1;
-            }
-        }
-        settings.pixelSize = best;
-        layout = LayoutText(*font, text.text, settings);
-    }
+    std::optional<LabelLayout> label = LayoutLabel(text, pw, ph, pixelsPerUnit);
+    if (!label) return true;
+    Font* font = label->font;
+    const TextLayoutSettings& settings = label->settings;
+    const TextLayout& layout = label->layout;
 
     const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const float atlasSize = static_cast<float>(coverage.size());

@@ -1,3 +1,6 @@
+// The stopwatch reads the runtime's unscaled clock (Time::unscaledTime), never the wall clock:
+// in a window that is the real time between frames, headless or replaying it is the virtual
+// clock of fixed steps, so a time limit means the same in both and a run repeats exactly.
 #include "engine/time/stopwatch.h"
 
 #include <cmath>
@@ -8,13 +11,13 @@ namespace engine {
 
 void Stopwatch::Start() {
     if (running) return;
-    startedAt = Clock::Now();
+    startedAt = Time::unscaledTime;
     running = true;
 }
 
 void Stopwatch::Stop() {
     if (!running) return;
-    accumulated += Clock::Now() - startedAt;
+    accumulated += Time::unscaledTime - startedAt;
     running = false;
 }
 
@@ -28,7 +31,7 @@ void Stopwatch::Restart() {
     Start();
 }
 
-double Stopwatch::TotalSeconds() const { return accumulated + (running ? Clock::Now() - startedAt : 0.0); }
+double Stopwatch::TotalSeconds() const { return accumulated + (running ? Time::unscaledTime - startedAt : 0.0); }
 
 int Stopwatch::Minutes() const { return static_cast<int>(std::floor(TotalSeconds() / 60.0)) % 60; }
 int Stopwatch::Seconds() const { return static_cast<int>(std::floor(TotalSeconds())) % 60; }

@@ -2,8 +2,10 @@
 
 namespace engine {
 
-// Measures real time (the injectable Clock), unaffected by the time scale. It runs only
-// between Start and Stop; Restart zeroes it and starts it again.
+// Measures real time independent of the time scale: the runtime's unscaled clock
+// (Time::unscaledTime), which is virtual when headless or replaying. It advances once per
+// frame, so every reading within a frame agrees. It runs only between Start and Stop; Restart
+// zeroes it and starts it again.
 class Stopwatch {
 public:
     void Start();

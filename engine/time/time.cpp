@@ -24,7 +24,7 @@ double Clock::Now() {
 
 void Clock::Set(std::function<double()> now) { ClockFunction() = std::move(now); }
 
-float Time::realtimeSinceStartup() { return static_cast<float>(Clock::Now() - startTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(unscaledTime); }
 
 void Time::BeginFrame(float unscaledStep) {
     unscaledDeltaTime = unscaledStep;
@@ -44,7 +44,6 @@ void Time::Reset() {
     fixedTime = 0.0;
     frameCount = 0;
     inFixedTimeStep = false;
-    startTime = Clock::Now();
 }
 
 }  // namespace engine

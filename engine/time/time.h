@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// The real-time clock. The stopwatch and unscaled frame times read it; tests inject a fake.
+// The wall clock. Only the main loop reads it, to size a window's unscaled frame step; game
+// code reads Time (and Stopwatch) instead. Tests inject a fake.
 class Clock {
 public:
     // Seconds since an arbitrary origin, monotonic.
@@ -22,7 +23,8 @@ public:
     static inline float unscaledDeltaTime = 0.0f;
     // Scaled seconds since the game started.
     static inline double time = 0.0;
-    // Unscaled seconds since the game started.
+    // Unscaled seconds since the game started: the runtime's unscaled clock, the sum of the
+    // main loop's steps (real time in a window, fixed steps headless or replaying).
     static inline double unscaledTime = 0.0;
     // Multiplies the game's time; 0 pauses scaled waits, physics and countdowns.
     static inline float timeScale = 1.0f;
@@ -34,15 +36,13 @@ public:
     // True while the engine runs fixed steps; deltaTime then reads fixedDeltaTime.
     static inline bool inFixedTimeStep = false;
 
+    // Unscaled seconds since the game started (unscaledTime).
     static float realtimeSinceStartup();
 
     // Advances the frame clocks by an unscaled step. Called by the main loop only.
     static void BeginFrame(float unscaledStep);
     // Puts every value back to its start (a new game in tests).
     static void Reset();
-
-private:
-    static inline double startTime = 0.0;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -47,6 +48,9 @@ public:
     bool IsEmpty() const { return currentFill <= 0; }
     LoadKind CarriedKind() const override { return LoadKind::Dirt; }
     bool IsCarrying() const override { return !IsEmpty(); }
+    float LoadShare() const override {
+        return maxFill > 0 ? std::clamp(static_cast<float>(currentFill) / static_cast<float>(maxFill), 0.0f, 1.0f) : 0.0f;
+    }
     bool IsFull() const { return currentFill >= maxFill; }
     float FillLevel() const { return static_cast<float>(currentFill) / static_cast<float>(maxFill); }
 

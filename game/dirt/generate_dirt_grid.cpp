@@ -4,6 +4,7 @@
 // the job's completion test after the dirt effect has played.
 #include "game/dirt/generate_dirt_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/service_slot.h"
 #include "engine/core/single_instance.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -29,6 +31,7 @@ GenerateDirtGrid* GenerateDirtGrid::instance() { return engine::SingleInstance<G
 
 void GenerateDirtGrid::Awake() {
     if (!engine::SingleInstance<GenerateDirtGrid>::Claim(this)) return;
+    engine::ServiceSlot<JobProgress>::Bind(this);
     // The dirt bucket rides on the machine's prefab; a scene that does not name it uses its one bucket.
     if (!bucketDigandDropController)
         for (BucketDigAndDropController* bucket : engine::FindObjectsOfType<BucketDigAndDropController>(true))
@@ -45,6 +48,7 @@ void GenerateDirtGrid::Awake() {
 }
 
 void GenerateDirtGrid::OnDestroy() {
+    engine::ServiceSlot<JobProgress>::Unbind(this);
     if (BucketDigAndDropController* bucket = subscribedBucket.Get()) bucket->Drop.Unsubscribe(dropSubscription);
 }
 
@@ -220,6 +224,8 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
 
     float effectSeconds = 0.0f;
     if (engine::ParticleSystem* particles = dirtParticles.Get()) {
+        // The cloud rises where the dirt fell: in the truck's bed, on the heap or in the trench.
+        if (hitCollider) particles->transform().SetPosition(e.Hit.point + engine::Vector3(0, 0.1f, 0));
         particles->Play();
         effectSeconds = particles->main.duration;
     }
@@ -234,6 +240,47 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
     co_await engine::Seconds(levelKind == DirtJobKind::WaterTrench ? 2.0 : 1.0);
     CheckJob();
     if (ratesOnce) scoreCalculated = true;
+}
+
+std::string GenerateDirtGrid::JobText() const {
+    if (!jobText.empty()) return jobText;
+    switch (levelKind) {
+        case DirtJobKind::General: return "Dig out the marked ground.";
+        case DirtJobKind::DigTrench: return "Dig the trench and load the spoil into the truck.";
+        case DirtJobKind::WaterTrench: return "Dig down to the water main without hitting it.";
+        case DirtJobKind::BackFill: return "Fill the trench back in from the heap.";
+        case DirtJobKind::MoveDirt: return "Move the heap into the sandbox.";
+        case DirtJobKind::Tutorial: return "Drop a load in the marked zone.";
+    }
+    return {};
+}
+
+JobProgressReading GenerateDirtGrid::Progress() const {
+    JobProgressReading reading;
+    switch (levelKind) {
+        case DirtJobKind::General:
+            reading = {"Cells dug", numberOfCubesDestroyed, totalNumberOfCubes, false};
+            break;
+        case DirtJobKind::DigTrench:
+            reading = {"Loads in the truck", CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
+            break;
+        case DirtJobKind::MoveDirt:
+            reading = {"Loads in the sandbox", CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
+            break;
+        case DirtJobKind::Tutorial:
+            reading = {"Loads in the marked zone", std::min(1, CountLoadsIn(pileList, dropZone)), 1, false};
+            break;
+        case DirtJobKind::WaterTrench: {
+            const SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
+            reading = {"Trench dug", rules ? rules->correctDug : 0, rules ? rules->totalCorrectDug : 0, true};
+            break;
+        }
+        case DirtJobKind::BackFill:
+            reading = {"Heap moved back", originalPilesDestroyed, totalNumberOfCubes, false};
+            break;
+    }
+    if (!progressLabel.empty()) reading.label = progressLabel;
+    return reading;
 }
 
 bool GenerateDirtGrid::JobLooksDone() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -12,6 +13,7 @@
 #include "game/dirt/set_dirt_vox_diggable_states.h"
 #include "game/objectives/check_dirt_in_collider.h"
 #include "game/objectives/dirt_job_checks.h"
+#include "game/objectives/job_progress.h"
 
 namespace engine {
 class Collider;
@@ -28,11 +30,15 @@ class DirtVoxel;
 //
 // Cell (x, y, z) lies at start + 0.3048 * (-x, yCount - 1 - y, -z): `start` marks the bottom
 // layer's corner, and the block grows toward -x, upward and toward -z. Layer y = 0 is the top.
-class GenerateDirtGrid : public engine::Component {
+class GenerateDirtGrid : public engine::Component, public JobProgress {
     GB_COMPONENT(GenerateDirtGrid, engine::Component)
 public:
     // The job this grid runs: when it is done and how its correctness is checked.
     DirtJobKind levelKind = DirtJobKind::General;
+    // The job in one line, for the HUD; empty: the job kind's own line.
+    std::string jobText;
+    // What the HUD's counter counts; empty: the job kind's own words ("Loads in the truck").
+    std::string progressLabel;
     // Where the job's loads must land (the truck bed, the sandbox, the tutorial's zone); the
     // general job uses truckCubeMinHeight instead.
     DropZone dropZone;
@@ -65,7 +71,7 @@ public:
     bool scoreCalculated = false;
     int originalPilesDestroyed = 0;
     bool tutorialComplete = false;
-    GB_FIELDS(levelKind, dropZone, backFillLayers, shouldGenerateGrid, startPos, dirtParticles, xCount, yCount, zCount, start,
+    GB_FIELDS(levelKind, jobText, progressLabel, dropZone, backFillLayers, shouldGenerateGrid, startPos, dirtParticles, xCount, yCount, zCount, start,
               bucketDigandDropController, numberOfCubesDestroyed, totalNumberOfCubes, numberOfCubesInPile,
               truckCubeMinHeight, pileList, dirtTruck, rockTruck, lowestLayer, scoreCalculated,
               originalPilesDestroyed, tutorialComplete)
@@ -110,6 +116,12 @@ public:
     // the water trench; a backfill first waits 2 s for its cubes to settle).
     void CheckCorrectness();
     void CheckJob();
+
+    // The HUD's view of the job: loads in the truck bed, sandbox or marked zone of the number
+    // the job ends on, the trench dug in percent, the heap moved back, the cells dug.
+    // jobText, or the job kind's own line when the scene leaves it empty.
+    std::string JobText() const override;
+    JobProgressReading Progress() const override;
 
     // Every generated cell, bedrock included, in generation order (for the ground's mesh).
     const std::vector<engine::Handle<DirtVoxel>>& Cells() const { return cells; }

@@ -37,7 +37,7 @@ void BoundsCollider::OnTriggerEnter(engine::Collider& other) {
     if (engine::ParticleSystem* sparks = damage.Get()) sparks->Play();
     if (AudioManager* audio = AudioManager::instance()) audio->Play("Damage Metal");
     if (MachineRig* rig = MachineRig::Current()) rig->Shake();
-    ScoreManager::CountDamage(1.0f, false);
+    ScoreManager::CountDamage(1.0f, false, other.bounds().center);
 }
 
 void BoundsCollider::OnTriggerExit(engine::Collider& other) { RemoveColliderFromList(other); }

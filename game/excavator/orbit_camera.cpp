@@ -1,17 +1,42 @@
 #include "game/excavator/orbit_camera.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/render/camera.h"
+#include "engine/time/time.h"
 #include "engine/ui/widgets/text.h"
+#include "game/excavator/camera_work_area.h"
 
 namespace game {
 
 GB_REGISTER_COMPONENT(OrbitCamera);
 
 namespace {
+engine::Transform* FindInChildren(const engine::Transform& parent, std::string_view name) {
+    for (int i = 0; i < parent.childCount(); ++i) {
+        engine::Transform* child = parent.GetChild(i);
+        if (child->sceneObject().name == name) return child;
+        if (engine::Transform* found = FindInChildren(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The machine's swinging part above the camera (the rig's "Bone_Twist"), else the parent.
+const engine::Transform* SwingingPart(const engine::Transform& camera) {
+    for (const engine::Transform* t = camera.parent(); t; t = t->parent())
+        if (t->sceneObject().name == "Bone_Twist") return t;
+    return camera.parent();
+}
+
 void IgnorePointer(engine::SceneObject* labelObject) {
     if (!labelObject) return;
     if (engine::Text* label = labelObject->GetComponent<engine::Text>()) label->raycastTarget = false;
@@ -39,6 +64,101 @@ void OrbitCamera::ResetCamera(engine::Vector3 givenAngle) {
     }
     force = true;
     init = true;
+}
+
+void OrbitCamera::Awake() { ScoreManager::AddDamageListener(this); }
+
+void OrbitCamera::OnDamage(const DamageHit&) { shakeLeft = shakeDuration; }
+
+float OrbitCamera::RawSwing() const {
+    // The swinging part's heading against the tracks', both flattened onto the ground.
+    const engine::Transform* house = SwingingPart(transform());
+    const engine::Transform* tracks = house ? house->parent() : nullptr;
+    if (!house || !tracks) return 0.0f;
+    const engine::Vector3 h = house->forward();
+    const engine::Vector3 t = tracks->forward();
+    const float headingHouse = std::atan2(h.x, h.z);
+    const float headingTracks = std::atan2(t.x, t.z);
+    return engine::Mathf::DeltaAngle(0.0f, (headingHouse - headingTracks) * engine::Mathf::Rad2Deg);
+}
+
+float OrbitCamera::SwingDegrees() const { return engine::Mathf::DeltaAngle(0.0f, RawSwing() - restSwing); }
+
+bool OrbitCamera::ApplyFraming(float dt) {
+    engine::Transform* space = transform().parent();
+    const engine::Transform* house = SwingingPart(transform());
+    if (!space || !house) return false;
+    if (!bucketBone) bucketBone = FindInChildren(*house, "Bone_Bucket");
+    if (!workArea)
+        if (CameraWorkArea* area = engine::FindObjectOfType<CameraWorkArea>()) workArea = &area->transform();
+    const engine::Transform* bucket = bucketBone.Get();
+    const engine::Transform* area = workArea.Get();
+    if (!bucket || !area) return false;
+
+    const engine::Vector3 base = target ? target->localPosition() : engine::Vector3::zero();
+    const engine::Vector3 between = space->InverseTransformPoint((bucket->position() + area->position()) * 0.5f);
+    const engine::Vector3 centre = base + (between - base) * framingShare;
+    // Far enough that both ends fit the height of the view with a margin.
+    const engine::Camera* camera = GetComponent<engine::Camera>();
+    const float halfFov = (camera ? camera->fieldOfView : 55.0f) * 0.5f * engine::Mathf::Deg2Rad;
+    const float spread = (bucket->position() - area->position()).magnitude() * 0.5f + 1.5f;
+    const float wanted = engine::Mathf::Clamp(std::max(distance, spread / std::tan(halfFov)), distanceMin, distanceMax);
+    const float swing = SwingDegrees();
+    if (!framingStarted) {
+        framingStarted = true;
+        easedSwing = swing;
+        easedCentre = centre;
+        easedDistance = wanted;
+    } else {
+        const float k = 1.0f - std::exp(-framingRate * dt);
+        easedSwing += engine::Mathf::DeltaAngle(easedSwing, swing) * k;
+        easedCentre = easedCentre + (centre - easedCentre) * k;
+        easedDistance += (wanted - easedDistance) * k;
+    }
+    const float yaw = x - (1.0f - swingFollow) * easedSwing;
+    // Something solid between the view and the work (the truck's bed behind the cab) lifts the
+    // view over it, eased like the rest.
+    const auto pose = [&](float lift) {
+        const float pitch = std::min(y + lift * occlusionLift, std::max(y, yMaxLimit));
+        return engine::Quaternion::Euler(pitch, yaw, 0.0f);
+    };
+    const engine::Vector3 eye =
+        space->TransformPoint(pose(easedLift) * engine::Vector3{0.0f, 0.0f, -easedDistance} + easedCentre);
+    const engine::Vector3 focus = space->TransformPoint(easedCentre);
+    const float reach = (eye - focus).magnitude();
+    // Solid means a collider that is neither the machine nor the ground, in the line of sight
+    // or close enough to the eye to fill the screen's edge.
+    const auto solid = [](const engine::Collider* collider) {
+        return collider && !collider->isTrigger && !collider->CompareTag("Player") && !collider->CompareTag("Ground");
+    };
+    bool blocked = false;
+    // The lower edge of the last frame's view: what stands close there fills the foreground.
+    if (camera) {
+        // Once lifted, the view stays up until the object is clear below its edge, so it does
+        // not bob at the edge.
+        const float edge = easedLift > 0.5f ? -0.08f : 0.08f;
+        for (const engine::Vector3 viewport : {engine::Vector3{0.15f, edge, 0.0f}, engine::Vector3{0.5f, edge, 0.0f},
+                                               engine::Vector3{0.85f, edge, 0.0f}, engine::Vector3{0.5f, 0.3f, 0.0f}}) {
+            const engine::Ray ray = camera->ViewportPointToRay(viewport);
+            for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray.origin, ray.direction, nearClearance,
+                                                                             engine::Physics::DefaultRaycastLayers,
+                                                                             engine::QueryTriggerInteraction::Ignore))
+                if (solid(hit.collider.Get())) blocked = true;
+        }
+    }
+    if (!blocked && reach > 0.5f) {
+        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(focus, (eye - focus) * (1.0f / reach), reach,
+                                                                         engine::Physics::DefaultRaycastLayers,
+                                                                         engine::QueryTriggerInteraction::Ignore)) {
+            if (!solid(hit.collider.Get())) continue;
+            if (hit.distance > 1.0f) blocked = true;
+            break;
+        }
+    }
+    easedLift += ((blocked ? 1.0f : 0.0f) - easedLift) * (1.0f - std::exp(-framingRate * dt));
+    const engine::Quaternion rotation = pose(easedLift);
+    transform().SetLocalPose(rotation * engine::Vector3{0.0f, 0.0f, -easedDistance} + easedCentre, rotation);
+    return true;
 }
 
 void OrbitCamera::SetCamera() {
@@ -78,13 +198,18 @@ void OrbitCamera::FindDragDetector() {
 void OrbitCamera::LateUpdate() {
     if (!init || !dragDetector) {
         FindDragDetector();
+        if (init && !framingStarted) restSwing = RawSwing();
         return;
     }
+    if (!framingStarted) restSwing = RawSwing();
     if (force) {
         SetCamera();
         force = false;
     }
-    if (!interactionEnabled) return;
+    if (!interactionEnabled) {
+        FollowAndShake();
+        return;
+    }
 
     const float screenWidth = static_cast<float>(engine::Screen::width);
     if (target && dragDetector->dragging && screenWidth > 0.0f) {
@@ -110,6 +235,25 @@ void OrbitCamera::LateUpdate() {
         SetCamera();
     }
     lastMousePos = engine::Input::mousePosition();
+    FollowAndShake();
+}
+
+}  // namespace game
+
+namespace game {
+
+void OrbitCamera::FollowAndShake() {
+    const float dt = engine::Time::unscaledDeltaTime;
+    const bool framed = frameWorkArea && ApplyFraming(dt);
+    if (shakeLeft <= 0.0f) return;
+    if (!framed) SetCamera();
+    shakeLeft = std::max(0.0f, shakeLeft - dt);
+    shakeClock += dt;
+    if (shakeLeft <= 0.0f) return;  // the pose above is the still one again
+    const float strength = shakeAmplitude * shakeLeft / std::max(shakeDuration, 1e-3f);
+    const engine::Vector3 wobble{std::sin(shakeClock * 53.0f), std::sin(shakeClock * 41.0f + 1.0f),
+                                 std::sin(shakeClock * 47.0f + 2.0f)};
+    transform().SetLocalPosition(transform().localPosition() + wobble * strength);
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ void DroneHitController::OnTriggerEnter(engine::Collider& other) {
     if (ScoreManager::instance()) {
         if (engine::ParticleSystem* boom = explosion.Get()) boom->Play();
         hazard::PlaySound("Drone_Explode");
-        ScoreManager::CountDamage(1.0f, true);
+        hazard::CountDamageAt(*this, other, 1.0f, true);
     }
     engine::Transform* parent = transform().parent();
     engine::Destroy(parent ? parent->sceneObject() : sceneObject(), DestroyDelay);

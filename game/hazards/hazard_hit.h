@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+#include "engine/math/vector.h"
+
 namespace engine {
 class Animator;
 class Collider;
@@ -22,6 +24,11 @@ void ExclaimIfGuideIdle();
 // The animation controller of the parent's scene object (or the nearest above it), as the
 // hazards that animate the object they sit under take it on creation; nullptr at the root.
 engine::Animator* ParentAnimator(const engine::Component& hazard);
+// Where a machine part touched a hazard: the centre of the overlap of the hazard's first
+// collider and the part's bounds (the part's centre when the hazard has no collider).
+engine::Vector3 ContactPoint(const engine::Component& hazard, const engine::Collider& part);
+// A damaging hit at the contact of part with hazard (ScoreManager::CountDamage).
+void CountDamageAt(const engine::Component& hazard, const engine::Collider& part, float amount, bool guideIdleOnly);
 // Fires an animation trigger, if there is an animator.
 void Trigger(engine::Animator* animator, std::string_view trigger);
 // Plays a sound of the scene's audio manager, if the scene has one.

@@ -14,7 +14,7 @@ void IBeamHitCollider::Awake() { animator = hazard::ParentAnimator(*this); }
 void IBeamHitCollider::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag(hazard::PlayerTag)) return;
     hazard::Trigger(animator.Get(), "Hit");
-    ScoreManager::CountDamage(1.0f, true);
+    hazard::CountDamageAt(*this, other, 1.0f, true);
 }
 
 }  // namespace game

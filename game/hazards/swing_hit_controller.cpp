@@ -25,7 +25,7 @@ void SwingHitController::OnTriggerEnter(engine::Collider& other) {
         hazard::PlaySound("Swing2");
         hazard::Trigger(animator.Get(), "Hit2");
     }
-    ScoreManager::CountDamage(1.0f, true);
+    hazard::CountDamageAt(*this, other, 1.0f, true);
 }
 
 }  // namespace game

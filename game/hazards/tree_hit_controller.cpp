@@ -14,7 +14,7 @@ void TreeHitController::OnTriggerEnter(engine::Collider& other) {
     if (engine::ParticleSystem* effect = leaves.Get()) effect->Play();
     hazard::PlaySound("TreeHit");
     hazard::Trigger(animator.Get(), "Hit");
-    ScoreManager::CountDamage(Damage, true);
+    hazard::CountDamageAt(*this, other, Damage, true);
 }
 
 }  // namespace game

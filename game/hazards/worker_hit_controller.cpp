@@ -19,8 +19,11 @@ void WorkerHitController::OnTriggerEnter(engine::Collider& other) {
     if (own) own->SetEnabled(false);
     hazard::PlaySound("WorkerHit");
     hazard::Trigger(animator.Get(), "Hit");
-    hazard::ExclaimIfGuideIdle();
-    if (ScoreManager* score = ScoreManager::instance()) score->damagePoints += 1.0f;
+    // A knocked-down worker alarms an idle guide even where nothing counts damage.
+    if (ScoreManager::instance())
+        hazard::CountDamageAt(*this, other, 1.0f, true);
+    else
+        hazard::ExclaimIfGuideIdle();
 }
 
 }  // namespace game

@@ -17,16 +17,18 @@ bool WithinSide(float value, float low, float high, bool lowInclusive, bool high
     return aboveLow && belowHigh;
 }
 
-int CountIn(const std::vector<engine::Vector3>& piles, const DropZone& zone) {
+void LogTruckCount(int count) { engine::Log::Info("Number of cubes in truck: " + std::to_string(count)); }
+
+int CountIn(const std::vector<engine::Vector3>& piles, const DropZone& zone) { return CountLoadsIn(piles, zone); }
+
+}  // namespace
+
+int CountLoadsIn(const std::vector<engine::Vector3>& piles, const DropZone& zone) {
     int count = 0;
     for (const engine::Vector3& p : piles)
         if (zone.Contains(p)) ++count;
     return count;
 }
-
-void LogTruckCount(int count) { engine::Log::Info("Number of cubes in truck: " + std::to_string(count)); }
-
-}  // namespace
 
 bool DropZone::Contains(engine::Vector3 p) const {
     return p.y > min.y && p.y <= max.y && WithinSide(p.x, min.x, max.x, minInclusive, maxInclusive) &&

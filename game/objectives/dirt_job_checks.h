@@ -53,6 +53,9 @@ struct DirtJobState {
 // tutorial with no load in its zone yet (the next drop tries again).
 std::optional<bool> CheckDirtJob(DirtJobKind kind, const DirtJobState& state);
 
+// The loads among piles that lie in zone.
+int CountLoadsIn(const std::vector<engine::Vector3>& piles, const DropZone& zone);
+
 // A share of the job's total strictly above four fifths.
 bool MostOf(int count, int total);
 

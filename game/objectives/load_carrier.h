@@ -12,6 +12,8 @@ public:
     virtual LoadKind CarriedKind() const = 0;
     // Holds at least one unit.
     virtual bool IsCarrying() const = 0;
+    // How full it is, 0..1 (a carrier that cannot tell says full while carrying).
+    virtual float LoadShare() const { return IsCarrying() ? 1.0f : 0.0f; }
 };
 
 }  // namespace game

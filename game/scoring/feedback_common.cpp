@@ -5,7 +5,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/json_field_reader.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/graphic.h"
+#include "engine/ui/widgets/image.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/data_controller.h"
 
@@ -47,6 +49,12 @@ void PlayFeedbackVoice(bool isGood) {
         audio->PlayRandomAudio({"FeedbackBad1", "FeedbackBad2", "FeedbackBad3"});
 }
 
+void PlayResultJingle(bool isGood) {
+    AudioManager* audio = AudioManager::instance();
+    const char* name = isGood ? "Result Good" : "Result Bad";
+    if (audio && audio->Find(name)) audio->Play(name);
+}
+
 void PlayButtonPress() {
     if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
 }
@@ -79,6 +87,25 @@ std::vector<Tarkel::Jobyard::Pair<std::string>> TotalStarsPairs(int totalStars) 
 int TotalStars() {
     const DataController* store = DataController::instance();
     return store ? store->GetAllStars() : 0;
+}
+
+
+void CentreActiveButtons(const std::vector<engine::Handle<engine::Image>>& buttons) {
+    constexpr float Gap = 25.0f;
+    std::vector<engine::RectTransform*> row;
+    for (const auto& button : buttons)
+        if (engine::Image* image = button.Get(); image && image->sceneObject().activeSelf())
+            if (engine::RectTransform* rect = engine::RectTransform::Of(*image)) row.push_back(rect);
+    float width = 0.0f;
+    for (engine::RectTransform* rect : row) width += rect->rect().width;
+    width += Gap * static_cast<float>(row.empty() ? 0 : row.size() - 1);
+    float left = -width * 0.5f;
+    for (engine::RectTransform* rect : row) {
+        const float w = rect->rect().width;
+        const engine::Vector2 at = rect->anchoredPosition();
+        rect->SetAnchoredPosition({left + w * 0.5f, at.y});
+        left += w + Gap;
+    }
 }
 
 }  // namespace game

@@ -29,11 +29,16 @@ std::string FormatResultTime(int minutes, int seconds);
 void PlayFeedbackVoice(bool isGood);
 // "Button Press" through the scene's audio manager, if it has one.
 void PlayButtonPress();
+// The result screen's jingle, "Result Good" or "Result Bad", where the scene's sound table has it.
+void PlayResultJingle(bool isGood);
 
 // Shows or hides an element of a screen: its graphic and the decoration drawn inside it (the
 // graphics of its children). Elements revealed one after another are siblings, not children.
 void SetShown(engine::Graphic* graphic, bool shown);
 void SetShown(const std::vector<engine::Handle<engine::Image>>& images, bool shown);
+// Lays the buttons whose objects are active out in one row centred on their parent's centre,
+// each a button's width plus a gap from the next, in list order (a hidden button leaves no hole).
+void CentreActiveButtons(const std::vector<engine::Handle<engine::Image>>& buttons);
 
 // The "levelUpdate" event: the level key as a JSON string, the stars and whether the Simple
 // control scheme was in use ("True"/"False", from the stored setting "Controls").

@@ -29,6 +29,8 @@ void FeedbackController::Start() {
     DisplayButtons(false);
 
     const bool isGood = LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar;
+    // A finished job earns the bright jingle whatever its stars; a failed one the sad one.
+    PlayResultJingle(!LevelDoneData::isFail);
     PlayFeedbackAudio(isGood);
     if (auto* inspector = engine::FindObjectOfType<FemaleInspectorFeedback>()) {
         if (!inspector->feedback) inspector->feedback = this;
@@ -131,7 +133,11 @@ void FeedbackController::PlayFeedbackAudio(bool isGood) { PlayFeedbackVoice(isGo
 
 void FeedbackController::DisplayButtons(bool isActive) {
     SetShown(sideButtons, isActive);
-    if (engine::SceneObject* next = nextButton.Get(); next && LevelDoneData::isFail) next->SetActive(false);
+    if (engine::SceneObject* next = nextButton.Get(); next && LevelDoneData::isFail) {
+        next->SetActive(false);
+        // The two ways left sit centred under the report, not where three buttons would.
+        CentreActiveButtons(sideButtons);
+    }
 }
 
 }  // namespace game

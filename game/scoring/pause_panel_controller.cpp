@@ -5,8 +5,10 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
 #include "engine/time/time.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/scene_changer.h"
@@ -36,10 +38,50 @@ void PausePanelController::Awake() {
     });
 }
 
-void PausePanelController::Start() { UpdateIconAndVolume(); }
+void PausePanelController::Start() {
+    UpdateIconAndVolume();
+    Park(true);
+}
+
+float PausePanelController::ParkedHeight() {
+    constexpr float Margin = 40.0f;
+    engine::RectTransform* rect = engine::RectTransform::Of(*this);
+    if (!rect) return 0.0f;
+    return rect->ParentRect().height + Margin;
+}
+
+void PausePanelController::Park(bool move) {
+    engine::RectTransform* rect = engine::RectTransform::Of(*this);
+    engine::TweenPosition* tween = pauseTween.Get();
+    if (!rect || !tween) return;
+    const float height = ParkedHeight();
+    tween->from = {tween->from.x, height, tween->from.z};
+    if (!move) return;
+    const engine::Vector2 parked{tween->from.x, height};
+    if (rect->anchoredPosition() != parked) rect->SetAnchoredPosition(parked);
+}
+
+void PausePanelController::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) &&
+        !engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
+        return;
+    if (shown)
+        Continue();
+    else
+        Pause();
+}
+
+void PausePanelController::LateUpdate() {
+    // The canvas changes height with the window; a panel sliding out finishes on the new park.
+    const engine::TweenPosition* tween = pauseTween.Get();
+    if (shown || (tween && tween->enabled())) return;
+    Park(true);
+}
 
 void PausePanelController::Pause() {
     PlaySound("Pause Slide");
+    Park(false);
+    shown = true;
     engine::Time::timeScale = 0.0f;
     if (Timer* t = timer.Get(); t && t->stopWatch.IsRunning()) {
         t->stopWatch.Stop();
@@ -54,6 +96,8 @@ void PausePanelController::Pause() {
 
 void PausePanelController::Continue() {
     PlaySound("Pause Slide");
+    Park(false);
+    shown = false;
     if (engine::TweenPosition* tween = pauseTween.Get()) {
         tween->SetReverse();
         tween->ResetToBeginning();

@@ -12,6 +12,9 @@ namespace game {
 // The level's pause panel: freezes the game (time scale 0 and the level stopwatch), and offers
 // continue, retry, the level selection and the sound switch (the stored setting "Muted").
 // Every way out of the panel sets the time scale back to 1 first, so the next scene runs.
+// While hidden, the panel is parked a full canvas height above the screen (plus a margin),
+// measured again every frame, so no window shape (4:3 and 5:4 canvases are taller than the
+// 16:9 layout) shows any of it; its tween slides between that park and the screen.
 class PausePanelController : public engine::Component {
     GB_COMPONENT(PausePanelController, engine::Component)
 public:
@@ -30,6 +33,9 @@ public:
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
+    // Esc and the gamepad's Start pause the level, and continue it again.
+    void Update() override;
 
     void Pause();
     void Continue();
@@ -45,13 +51,22 @@ public:
     // Master volume and icon from "Muted".
     void UpdateIconAndVolume();
 
+    // The panel is shown or sliding in (between Pause and Continue).
+    bool IsShown() const { return shown; }
+    // Canvas units above the screen's bottom edge where the hidden panel waits.
+    float ParkedHeight();
+
 private:
+    // Points the tween's hidden end at the park; with move, puts the panel there too.
+    void Park(bool move);
+
     void Leave(const std::string& scene);
 
     std::string savedSceneName;
     // Pause stopped the stopwatch, so Continue starts it again (one the level itself stopped,
     // at its end, stays stopped).
     bool stoppedTimer = false;
+    bool shown = false;
 };
 
 }  // namespace game

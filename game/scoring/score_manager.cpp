@@ -3,11 +3,15 @@
 // report changes no star, stores nothing and schedules no second scene change.
 #include "game/scoring/score_manager.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/service_slot.h"
+#include "engine/time/time.h"
 #include "game/scoring/level_complete_animator.h"
 #include "game/shell/data_controller.h"
 #include "game/shell/guide.h"
@@ -22,6 +26,11 @@ namespace {
 engine::Handle<ScoreManager> current;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+std::vector<engine::Handle<engine::Component>>& DamageListeners() {
+    static std::vector<engine::Handle<engine::Component>> listeners;
+    return listeners;
+}
 }  // namespace
 
 ScoreManager* ScoreManager::instance() { return current.Get(); }
@@ -36,11 +45,33 @@ void ScoreManager::OnDestroy() {
     engine::ServiceSlot<JobRater>::Unbind(this);
 }
 
-void ScoreManager::CountDamage(float amount, bool guideIdleOnly) {
+void ScoreManager::AddDamageListener(engine::Component* listener) {
+    if (!dynamic_cast<DamageListener*>(listener)) return;
+    DamageListeners().emplace_back(listener);
+}
+
+void ScoreManager::CountDamage(float amount, bool guideIdleOnly) { Damage(amount, guideIdleOnly, nullptr); }
+
+void ScoreManager::CountDamage(float amount, bool guideIdleOnly, engine::Vector3 point) {
+    Damage(amount, guideIdleOnly, &point);
+}
+
+void ScoreManager::Damage(float amount, bool guideIdleOnly, const engine::Vector3* point) {
     ScoreManager* score = instance();
     if (!score) return;
     if (Guide* guide = Guide::Current(); guide && (!guideIdleOnly || !guide->IsRunning())) guide->ShowExclamation();
     score->damagePoints += amount;
+    const DamageHit hit{.point = point ? *point : engine::Vector3{},
+                        .hasPoint = point != nullptr,
+                        .amount = amount,
+                        .total = score->damagePoints,
+                        .limit = score->maxDamagePoints};
+    auto& listeners = DamageListeners();
+    std::erase_if(listeners, [](const engine::Handle<engine::Component>& h) { return !h; });
+    // A copy: a listener may register another while it reacts.
+    const auto current = listeners;
+    for (const auto& handle : current)
+        if (auto* listener = dynamic_cast<DamageListener*>(handle.Get())) listener->OnDamage(hit);
 }
 
 void ScoreManager::CalculateDamageStar() { SetDamageStar(damagePoints <= static_cast<float>(maxDamagePoints)); }
@@ -54,7 +85,12 @@ void ScoreManager::CalculateTimeStar() {
         return;
     }
     if (stopwatchOwner->stopWatch.IsRunning()) stopwatchOwner->stopWatch.Stop();
-    SetTimeStar(stopwatchOwner->stopWatch.TotalSeconds() <= static_cast<double>(maxNumberOfSeconds));
+    const double seconds = stopwatchOwner->stopWatch.TotalSeconds();
+    SetTimeStar(seconds <= static_cast<double>(maxNumberOfSeconds));
+    char line[160];
+    std::snprintf(line, sizeof line, "Level %s time: %.3f s of %g s at frame %lld", levelIdentifier.c_str(), seconds,
+                  static_cast<double>(maxNumberOfSeconds), static_cast<long long>(engine::Time::frameCount));
+    engine::Log::Info(line);
 }
 
 int ScoreManager::EarnedStars() const { return (damageStar ? 1 : 0) + (timeStar ? 1 : 0) + (correctStar ? 1 : 0); }

@@ -3,11 +3,31 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/math/vector.h"
 #include "game/objectives/done_right.h"
 #include "game/objectives/job_result.h"
 #include "game/scoring/timer.h"
 
 namespace game {
+
+// A damaging hit on the machine, as the HUD's pop-up and the camera's shake see it.
+struct DamageHit {
+    // World position of the contact; hasPoint is false when the hazard did not say where.
+    engine::Vector3 point;
+    bool hasPoint = false;
+    float amount = 0.0f;
+    // Damage of this attempt after the hit, and the most that still earns the damage star.
+    float total = 0.0f;
+    int limit = 0;
+};
+
+// What reacts to damage besides the guide. A listener registers once, on creation, with
+// ScoreManager::AddDamageListener; it is dropped when its object is destroyed.
+class DamageListener {
+public:
+    virtual ~DamageListener() = default;
+    virtual void OnDamage(const DamageHit& hit) = 0;
+};
 
 // Rates a job level once, when its objective code reports the end of the job: the damage, time
 // and correctness stars. The result goes to the result scene (LevelDoneData) and, by the
@@ -73,6 +93,10 @@ public:
     // guideIdleOnly) and amount added to damagePoints. A scene without a score manager takes no
     // damage.
     static void CountDamage(float amount, bool guideIdleOnly);
+    // The same for a hit at a known world point, which the pop-up marks.
+    static void CountDamage(float amount, bool guideIdleOnly, engine::Vector3 point);
+    // listener must implement DamageListener; held by handle.
+    static void AddDamageListener(engine::Component* listener);
 
     // Stars earned in this attempt, 0..3.
     int EarnedStars() const;
@@ -83,6 +107,7 @@ public:
 private:
     // Steps shared by both ratings; false when this attempt was already rated.
     bool RateAttempt(bool isCorrect);
+    static void Damage(float amount, bool guideIdleOnly, const engine::Vector3* point);
     void LogStars() const;
 
     bool damageStar = false;

@@ -21,6 +21,8 @@ void SimpleFeedbackController::Start() {
     ReplaceNewlineTokens(feedbackData);
     SetShown(panel.Get(), false);
     SetShown(feedbackText.Get(), false);
+    SetShown(starImage.Get(), false);
+    SetShown(timeText.Get(), false);
     DisplayButtons(false);
 
     if (isTutorialFeedback) {
@@ -28,6 +30,7 @@ void SimpleFeedbackController::Start() {
         return;
     }
     const bool isGood = LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar;
+    PlayResultJingle(isGood);
     PlayFeedbackAudio(isGood);
     if (auto* inspector = engine::FindObjectOfType<BonusInspectorFeedback>()) {
         if (!inspector->feedback) inspector->feedback = this;
@@ -42,7 +45,11 @@ engine::Routine SimpleFeedbackController::ShowFeedBack() {
     SetUpFeedback();
     co_await engine::Seconds(0.1);
     SetShown(panel.Get(), true);
-    co_await engine::Seconds(0.5);
+    SetShown(successOnly, Succeeded());
+    co_await engine::Seconds(0.3);
+    SetShown(starImage.Get(), true);
+    SetShown(timeText.Get(), true);
+    co_await engine::Seconds(0.2);
     SetShown(feedbackText.Get(), true);
     co_await engine::Seconds(1.0);
     DisplayButtons(true);
@@ -54,7 +61,15 @@ void SimpleFeedbackController::SetUpFeedback() {
                                           LevelDoneData::timeStar);
     if (isTutorialFeedback) text = feedbackData.positive;
     if (engine::Text* label = feedbackText.Get()) label->text = text;
+    const bool good = Succeeded();
+    if (engine::Image* star = starImage.Get()) star->sprite = good ? filledStar : emptyStar;
+    if (engine::Text* time = timeText.Get()) time->text = FormatResultTime(LevelDoneData::minutes, LevelDoneData::seconds);
+    const std::string& title = good ? successTitle : failTitle;
+    if (engine::Text* label = titleText.Get(); label && !title.empty()) label->text = title;
+    if (engine::Image* band = ribbon.Get()) band->color = good ? successColor : failColor;
 }
+
+bool SimpleFeedbackController::Succeeded() const { return isTutorialFeedback || CalculateStars() == 1; }
 
 void SimpleFeedbackController::GoToScene(std::string sceneName) {
     PlayButtonPress();

@@ -23,7 +23,24 @@ public:
     engine::Handle<engine::Text> feedbackText;
     engine::Handle<engine::Image> panel;
     std::vector<engine::Handle<engine::Image>> sideButtons;
-    GB_FIELDS(isTutorialFeedback, feedbackData, feedbackText, panel, sideButtons)
+    // The level's one star: filledStar when earned (a tutorial always earns it), else emptyStar.
+    engine::Handle<engine::Image> starImage;
+    std::string emptyStar;
+    std::string filledStar;
+    // "Time - MM:SS" of the level.
+    engine::Handle<engine::Text> timeText;
+    // The title and its ribbon tell success from failure at a glance; empty texts keep the
+    // scene's title.
+    engine::Handle<engine::Text> titleText;
+    std::string successTitle;
+    std::string failTitle;
+    engine::Handle<engine::Image> ribbon;
+    engine::Color successColor{1.0f, 0.6f, 0.12f, 1.0f};
+    engine::Color failColor{0.37f, 0.44f, 0.53f, 1.0f};
+    // Shown only on success (the decorative stars beside the ribbon).
+    std::vector<engine::Handle<engine::Image>> successOnly;
+    GB_FIELDS(isTutorialFeedback, feedbackData, feedbackText, panel, sideButtons, starImage, emptyStar, filledStar,
+              timeText, titleText, successTitle, failTitle, ribbon, successColor, failColor, successOnly)
     GB_METHODS(GoToScene, SetBadges, SendGameData, SendLevelScores, SendTotalStars, PlayFeedbackAudio, DisplayButtons)
 
     void Start() override;
@@ -43,6 +60,8 @@ public:
     void SendLevelScores();
     void SendTotalStars();
 
+    // The level earned its star: all three stars of LevelDoneData, or a tutorial's result.
+    bool Succeeded() const;
     // 1 when all three stars of LevelDoneData are earned, else 0.
     int CalculateStars() const;
     void PlayFeedbackAudio(bool isGood);

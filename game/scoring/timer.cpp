@@ -1,9 +1,11 @@
 #include "game/scoring/timer.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
+#include "game/scoring/score_manager.h"
 
 namespace game {
 
@@ -15,9 +17,40 @@ std::string Timer::Format(int minutes, int seconds) {
     return text;
 }
 
+std::string Timer::FormatTimeLeft(double elapsed, double limit) {
+    const double left = limit - elapsed;
+    if (left >= 0.0) {
+        const int whole = static_cast<int>(std::ceil(left - 1e-9));
+        return Format(whole / 60 % 60, whole % 60);
+    }
+    const int over = static_cast<int>(std::floor(-left));
+    return "+" + Format(over / 60 % 60, over % 60);
+}
+
+std::optional<double> Timer::SecondsLeft() const {
+    const ScoreManager* score = ScoreManager::instance();
+    if (!score || score->timer.Get() != this) return std::nullopt;
+    return static_cast<double>(score->maxNumberOfSeconds) - stopWatch.TotalSeconds();
+}
+
 void Timer::Start() {
     timerText = GetComponent<engine::Text>();
+    if (const engine::Text* label = timerText.Get()) normalColor = label->color;
     StartTimer();
+}
+
+void Timer::ShowOnLabel() {
+    engine::Text* label = timerText.Get();
+    if (!label) return;
+    const std::optional<double> left = showTimeLeft ? SecondsLeft() : std::nullopt;
+    if (!left) {
+        label->text = Format(stopWatch.Minutes(), stopWatch.Seconds());
+        return;
+    }
+    const double limit = stopWatch.TotalSeconds() + *left;
+    label->text = FormatTimeLeft(stopWatch.TotalSeconds(), limit);
+    const engine::Color colour = *left <= static_cast<double>(warningSeconds) ? warningColor : normalColor;
+    if (!(label->color == colour)) label->color = colour;
 }
 
 void Timer::StartTimer() {
@@ -30,7 +63,7 @@ void Timer::StopTimer() { stopWatch.Stop(); }
 
 engine::Routine Timer::StartWatch() {
     for (;;) {
-        if (engine::Text* label = timerText.Get()) label->text = Format(stopWatch.Minutes(), stopWatch.Seconds());
+        ShowOnLabel();
         co_await engine::Seconds(0.1);
     }
 }

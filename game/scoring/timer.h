@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -15,6 +16,14 @@ public:
     // Elapsed real time, independent of the time scale; created and started at start. The score
     // and failure managers read it, the pause panel stops and restarts it.
     engine::Stopwatch stopWatch;
+    // The label counts down the level's time limit (the score manager's seconds for the time
+    // star) instead of up; past the limit it shows the overtime as "+MM:SS". Without a score
+    // manager it counts up.
+    bool showTimeLeft = false;
+    // Seconds before the limit from which the label takes warningColor.
+    float warningSeconds = 30.0f;
+    engine::Color warningColor{1.0f, 0.36f, 0.29f, 1.0f};
+    GB_FIELDS(showTimeLeft, warningSeconds, warningColor)
     GB_METHODS(StartTimer, StopTimer)
 
     void Start() override;
@@ -25,11 +34,18 @@ public:
 
     // "MM:SS" from the stopwatch's minutes and seconds components (minutes wrap after 59).
     static std::string Format(int minutes, int seconds);
+    // The count-down label for elapsed of limit seconds: the whole seconds left, rounded up
+    // ("04:12"), then the overtime ("+00:03").
+    static std::string FormatTimeLeft(double elapsed, double limit);
+    // Seconds left of the level's limit (negative past it); nullopt without a limit.
+    std::optional<double> SecondsLeft() const;
 
 private:
     engine::Routine StartWatch();
+    void ShowOnLabel();
 
     engine::Handle<engine::Text> timerText;
+    engine::Color normalColor{1, 1, 1, 1};
 };
 
 }  // namespace game

@@ -22,6 +22,7 @@ void AudioManager::Awake() {
         source->volume = sound.volume;
         source->pitch = sound.pitch;
         source->loop = sound.loop;
+        source->music = sound.name.rfind("Music", 0) == 0;
         sound.source = source;
         if (sound.playOnCreation) source->Play();
     }

@@ -42,6 +42,10 @@ void BonusLevelUI::Start() {
     ApplyLevelLock(GetComponent<engine::Button>(), lockImage.Get(), locked);
     SetShown(repNumber.Get(), !locked);
     SetShown(star.Get(), !locked);
+    if (engine::Text* hint = lockHint.Get()) {
+        hint->text = UnlockHintText();
+        hint->sceneObject().SetActive(locked);
+    }
     if (!locked && levelData->numberOfStars > 0)
         if (engine::Image* image = star.Get()) image->sprite = filledStar;
 }

@@ -34,6 +34,9 @@ public:
     // Intro scene with enough stars, and with too few.
     std::string yesSceneIntro;
     std::string noSceneIntro;
+    // Shown on the card while it is locked: what opens it; empty says every job of the site.
+    std::string unlockHint;
+    engine::Handle<engine::Text> lockHint;
 
 private:
     // The earned-star sprite.
@@ -41,7 +44,7 @@ private:
 
 public:
     GB_FIELDS(levelIdentifier, jobLevels, reputationPointsRequired, repNumber, star, lockImage, yesSceneIntro,
-              noSceneIntro, filledStar)
+              noSceneIntro, unlockHint, lockHint, filledStar)
     GB_METHODS(OnBonusLevelClick, LoadLevel)
 
     // Loads noSceneIntro below reputationPointsRequired total stars, else yesSceneIntro.
@@ -51,6 +54,9 @@ public:
 
     // The record read at start; nullptr when the game has no progress store.
     const LevelData* record() const { return levelData.get(); }
+
+    // The words on a locked card.
+    std::string UnlockHintText() const { return unlockHint.empty() ? "Play every job here first" : unlockHint; }
 
     void Start() override;
 

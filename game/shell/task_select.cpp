@@ -21,6 +21,10 @@ void TaskSelect::Awake() {
     const bool locked = !levelData || levelData->isLocked;
     ApplyLevelLock(GetComponent<engine::Button>(), lockImage.Get(), locked);
     if (engine::Text* number = levelNumber.Get()) number->sceneObject().SetActive(!locked);
+    if (engine::Text* hint = lockHint.Get()) {
+        hint->text = UnlockHintText();
+        hint->sceneObject().SetActive(locked);
+    }
     for (auto& star : stars)
         if (engine::Image* image = star.Get()) image->sceneObject().SetActive(!locked);
 }

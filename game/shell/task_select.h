@@ -30,7 +30,11 @@ public:
     engine::Handle<engine::Image> lockImage;
     // Scene loaded when the level is chosen.
     std::string sceneName;
-    GB_FIELDS(levelIdentifier, emptyStar, filledStar, levelNumber, stars, lockImage, sceneName)
+    // Shown on the card while it is locked: what opens the level ("Finish job 1"); empty says
+    // the job before it must be finished.
+    std::string unlockHint;
+    engine::Handle<engine::Text> lockHint;
+    GB_FIELDS(levelIdentifier, emptyStar, filledStar, levelNumber, stars, lockImage, sceneName, unlockHint, lockHint)
     GB_METHODS(LoadLevel, ChangeScene)
 
     // Plays "Button Press" and loads sceneName through the scene changer.
@@ -42,6 +46,9 @@ public:
 
     // The record read on creation; nullptr when the game has no progress store.
     const LevelData* record() const { return levelData.get(); }
+
+    // The words on a locked card.
+    std::string UnlockHintText() const { return unlockHint.empty() ? "Finish the job before it" : unlockHint; }
 
     void Awake() override;
     void Start() override;

@@ -28,7 +28,18 @@ out vec4 fragColor;
 void main() {
     vec3 sun = vSun.rgb;
 #ifdef SHADOWS
-    sun *= 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))));
+    float depthRef = min(vShadow.z, 1.0);
+#ifdef SOFT_SHADOWS
+    // Four filtered compares around the point widen the penumbra to about three texels.
+    vec2 spread = 0.75 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.25 * (texture(uShadowMap, vec3(vShadow.xy + vec2(-spread.x, -spread.y), depthRef)) +
+                        texture(uShadowMap, vec3(vShadow.xy + vec2(spread.x, -spread.y), depthRef)) +
+                        texture(uShadowMap, vec3(vShadow.xy + vec2(-spread.x, spread.y), depthRef)) +
+                        texture(uShadowMap, vec3(vShadow.xy + vec2(spread.x, spread.y), depthRef)));
+#else
+    float lit = texture(uShadowMap, vec3(vShadow.xy, depthRef));
+#endif
+    sun *= 1.0 - uShadowStrength * (1.0 - lit);
 #endif
     vec4 color = vec4(vBase.rgb + sun, vBase.a);
 #ifdef POINTS

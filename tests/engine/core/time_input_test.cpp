@@ -19,24 +19,39 @@ protected:
 };
 }  // namespace
 
-TEST_F(TimeInputTest, StopwatchMeasuresInjectedRealTimeOnlyWhileRunning) {
-    double now = 100.0;
-    Clock::Set([&] { return now; });
+TEST_F(TimeInputTest, StopwatchMeasuresTheUnscaledClockOnlyWhileRunning) {
+    Runtime::Step(0.5f);
     Stopwatch watch;
     watch.Start();
-    now += 125.5;
+    Time::timeScale = 0.0f;  // unscaled steps: no physics steps to run
+    Runtime::Step(125.5f);
     EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 125.5);
     EXPECT_EQ(watch.Minutes(), 2);
     EXPECT_EQ(watch.Seconds(), 5);
     EXPECT_EQ(watch.Milliseconds(), 500);
     watch.Stop();
-    now += 60.0;
+    Runtime::Step(60.0f);
     EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 125.5) << "a stopped watch does not count";
     watch.Start();
-    now += 1.0;
+    Runtime::Step(1.0f);
     EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 126.5);
     watch.Restart();
     EXPECT_DOUBLE_EQ(watch.TotalSeconds(), 0.0);
+}
+
+TEST_F(TimeInputTest, StopwatchIgnoresTheWallClockAndCountsFrameSteps) {
+    // The wall clock leaps an hour per frame (a fast headless run seen from outside, or a
+    // stalled window): the stopwatch counts only the steps the main loop handed the runtime.
+    double wall = 0.0;
+    Clock::Set([&] { return wall; });
+    Stopwatch watch;
+    watch.Start();
+    for (int frame = 0; frame < 600; ++frame) {
+        wall += 3600.0;
+        Runtime::Step(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(watch.TotalSeconds(), 600 * static_cast<double>(1.0f / 60.0f), 1e-9);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 10.0f, 1e-3f);
 }
 
 TEST_F(TimeInputTest, FrameTimesScaleAndCount) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -53,6 +54,11 @@ struct Outcome {
     int minutes = 0;
     int seconds = 0;
     int incorrectDug = -1;
+    bool timeStar = false;
+    // From the rating's log line: the stopwatch's seconds, the level's limit and the frame.
+    double levelSeconds = -1.0;
+    double limitSeconds = -1.0;
+    long long ratedFrame = -1;
 };
 
 class LevelPlaythroughTest : public ::testing::TestWithParam<Job> {
@@ -64,9 +70,8 @@ protected:
 
     Outcome Play(const Job& job, int seed) {
         Close();
-        // Stopwatches read this clock: game time, as a headless run of the game has it.
-        now = 0.0;
-        engine::Clock::Set([this] { return now; });
+        // The wall clock stands still: the level's stopwatch must count the frames' steps.
+        engine::Clock::Set([] { return 0.0; });
         testing_support::ResetHeadlessRuntime();
         engine::Random::Seed(static_cast<uint64_t>(seed));
         dataFolder.emplace();
@@ -75,6 +80,7 @@ protected:
         engine::Content::Install();
         game::Autopilot::InstallForLevels(seed);
         Outcome out;
+        engine::LogCapture log;
         if (!engine::SceneManager::LoadSceneNow(job.scene)) {
             ADD_FAILURE() << "no scene " << job.scene;
             return out;
@@ -98,13 +104,17 @@ protected:
         out.isFail = game::LevelDoneData::isFail;
         out.minutes = game::LevelDoneData::minutes;
         out.seconds = game::LevelDoneData::seconds;
+        out.timeStar = game::LevelDoneData::timeStar;
+        const std::string prefix = std::string("Level ") + job.scene + " time: ";
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.text.rfind(prefix, 0) != 0) continue;
+            std::sscanf(line.text.c_str() + prefix.size(), "%lf s of %lf s at frame %lld", &out.levelSeconds,
+                        &out.limitSeconds, &out.ratedFrame);
+        }
         return out;
     }
 
-    void Step() {
-        now += Frame;
-        engine::Runtime::Step(Frame);
-    }
+    void Step() { engine::Runtime::Step(Frame); }
 
     void Close() {
         engine::Clock::Set(nullptr);
@@ -122,7 +132,6 @@ protected:
 
     // The game's data folder of the play-through under way.
     std::optional<testing_support::FreshDataFolder> dataFolder;
-    double now = 0.0;
 };
 
 TEST_P(LevelPlaythroughTest, TheAutopilotFinishesTheJobRightAndTheResultIsSaved) {
@@ -145,8 +154,15 @@ TEST_P(LevelPlaythroughTest, TheAutopilotFinishesTheJobRightAndTheResultIsSaved)
         ASSERT_TRUE(next);
         EXPECT_FALSE(next->at("isLocked").get<bool>());
     }
-    std::printf("%s: %s, correct %d, %02d:%02d, record %s\n", job.scene, first.finalScene.c_str(), first.correctStar,
-                first.minutes, first.seconds, played->dump().c_str());
+    std::printf("%s: %s, correct %d, %02d:%02d (%.3f s at frame %lld), record %s\n", job.scene,
+                first.finalScene.c_str(), first.correctStar, first.minutes, first.seconds, first.levelSeconds,
+                first.ratedFrame, played->dump().c_str());
+    // The level's time is game time: the frames its stopwatch ran (from the level's first frame
+    // to the rating) times the step, though the wall clock stood still; the star follows it.
+    ASSERT_GT(first.ratedFrame, 1) << "no time line in the log";
+    EXPECT_NEAR(first.levelSeconds, static_cast<double>(first.ratedFrame - 1) * Frame, 1e-3);
+    EXPECT_EQ(first.timeStar, first.levelSeconds <= first.limitSeconds);
+    EXPECT_TRUE(first.timeStar) << "the autopilot finishes within the limit";
 
     // The same seed plays the same game.
     const Outcome second = Play(job, 3);

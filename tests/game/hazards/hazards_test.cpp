@@ -6,7 +6,12 @@
 #include "engine/base/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/math/quaternion.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/hazards/barrel_hit_controller.h"
+#include "game/hazards/buried_utility.h"
+#include "game/hazards/utility_proximity_warning.h"
 #include "game/hazards/cars_controller.h"
 #include "game/hazards/drone_hit_controller.h"
 #include "game/hazards/fire_hydrant_controller.h"
@@ -212,6 +217,50 @@ TEST_F(HazardLevel, TrafficSendsIdleCarsAtWholeSecondIntervalsAndSkipsBusyOnes) 
     std::set<int> drawn;
     for (int i = 0; i < 300; ++i) drawn.insert(traffic->NextInterval());
     EXPECT_EQ(drawn, (std::set<int>{2, 3, 4}));
+}
+
+}  // namespace hazards_test
+
+namespace hazards_test {
+
+TEST_F(HazardLevel, TheBucketsBeaconWarnsCloseToTheWaterMainAndUrgentlyBeforeItTouches) {
+    // A main like Dirt2's: a cylinder 0.24 m thick and 4.4 m long, lying along X.
+    engine::SceneObject* pipe = engine::SceneObject::Create("Pipe");
+    pipe->transform().SetLocalPose({0, -1, 0}, engine::Quaternion::Euler(0, 0, 90));
+    pipe->transform().SetLocalScale({0.24f, 2.2f, 0.24f});
+    auto* main = pipe->AddComponent<game::BuriedUtility>();
+    EXPECT_NEAR(main->DistanceTo({1.0f, 0.0f, 0.0f}), 1.0f - 0.12f, 1e-4f) << "above the pipe";
+    EXPECT_NEAR(main->DistanceTo({3.2f, -1.0f, 0.0f}), 1.0f - 0.12f, 1e-4f) << "past its end";
+    EXPECT_EQ(main->DistanceTo({0.0f, -1.0f, 0.0f}), 0.0f) << "inside it";
+
+    engine::SceneObject* teeth = engine::SceneObject::Create("UtilityWarning");
+    engine::SceneObject* beacon = engine::SceneObject::Create("Beacon", &teeth->transform());
+    beacon->AddComponent<engine::MeshFilter>()->meshName = "sphere";
+    auto* light = beacon->AddComponent<engine::MeshRenderer>();
+    auto* warning = teeth->AddComponent<game::UtilityProximityWarning>();
+    warning->beacon = beacon;
+    struct Case {
+        float height;
+        game::UtilityWarningLevel level;
+    };
+    for (const Case c : {Case{1.5f, game::UtilityWarningLevel::Clear}, Case{-0.3f, game::UtilityWarningLevel::Close},
+                         Case{-0.6f, game::UtilityWarningLevel::Danger}, Case{0.5f, game::UtilityWarningLevel::Clear}}) {
+        teeth->transform().SetPosition({0.5f, c.height, 0.0f});
+        int litFrames = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            engine::Runtime::Step(1.0f / 60.0f);
+            if (beacon->activeSelf()) ++litFrames;
+        }
+        EXPECT_EQ(warning->Level(), c.level) << c.height;
+        if (c.level == game::UtilityWarningLevel::Clear) {
+            EXPECT_EQ(litFrames, 0) << c.height;
+            continue;
+        }
+        EXPECT_GT(litFrames, 10) << "it blinks: on";
+        EXPECT_LT(litFrames, 50) << "and off";
+        EXPECT_EQ(light->material()->color,
+                  c.level == game::UtilityWarningLevel::Danger ? warning->dangerColor : warning->closeColor);
+    }
 }
 
 }  // namespace hazards_test

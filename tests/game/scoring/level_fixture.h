@@ -1,7 +1,8 @@
 #pragma once
-// A job level built in code for the scoring tests: a score manager, the HUD's stopwatch, a
-// fresh data folder and a real-time clock the test moves. Real and game time advance together
-// a sixteenth of a second per frame (exact in binary), unless a test moves only one of them.
+// A job level built in code for the scoring tests: a score manager, the HUD's stopwatch and a
+// fresh data folder. The stopwatch reads the runtime's unscaled clock: real and game time
+// advance together a sixteenth of a second per frame (exact in binary), unless a test passes
+// real time alone (PassRealTime) or changes the time scale.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,8 +29,6 @@ protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
         engine::Runtime::Reset();
-        now = 1000.0;
-        engine::Clock::Set([this] { return now; });
         folder = std::filesystem::temp_directory_path() /
                  ("gb-scoring-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,7 +43,6 @@ protected:
         engine::Runtime::Reset();
         engine::SceneManager::SetBuildList({});
         engine::SceneManager::SetSceneBuilder(nullptr);
-        engine::Clock::Set(nullptr);
         engine::Time::timeScale = 1.0f;
         engine::DataFolder::SetPath({});
         engine::PlayerPrefs::Reload();
@@ -53,10 +51,14 @@ protected:
 
     // Frames of game and real time together.
     void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kFrame) {
-            now += kFrame;
-            engine::Runtime::Step(kFrame);
-        }
+        for (double t = 0; t < seconds - 1e-9; t += kFrame) engine::Runtime::Step(kFrame);
+    }
+    // One frame of real time only (the time scale at 0 for it), as a long pause would pass.
+    static void PassRealTime(double seconds) {
+        const float scale = engine::Time::timeScale;
+        engine::Time::timeScale = 0.0f;
+        engine::Runtime::Step(static_cast<float>(seconds));
+        engine::Time::timeScale = scale;
     }
 
     // The level's score manager and its stopwatch (started by the first frame).
@@ -71,7 +73,6 @@ protected:
         return score;
     }
 
-    double now = 0.0;
     std::filesystem::path folder;
     game::Timer* timer = nullptr;
 };

@@ -73,6 +73,33 @@ TEST_F(PausePanelTest, PausingForAMinuteLeavesTheLevelTimeAsItWas) {
     EXPECT_NEAR(timer->stopWatch.TotalSeconds(), 107.0, 1e-6);
 }
 
+TEST_F(PausePanelTest, EscapeAndTheGamepadsStartPauseAndContinue) {
+    MakeLevel();
+    PausePanelController* panel = MakePanel();
+    Runtime::Step(scoring_test::kFrame);
+    const auto press = [](auto queue) {
+        queue(true);
+        Runtime::Step(scoring_test::kFrame);
+        queue(false);
+        Runtime::Step(scoring_test::kFrame);
+    };
+    const auto escape = [](bool down) { Input::QueueKey(KeyCode::Escape, down); };
+    const auto start = [](bool down) { Input::QueueGamepadButton(GamepadButton::Start, down); };
+    press(escape);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_FALSE(timer->stopWatch.IsRunning());
+    press(escape);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(timer->stopWatch.IsRunning());
+    press(start);
+    EXPECT_TRUE(panel->IsShown());
+    press(start);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
 TEST_F(PausePanelTest, ContinueAfterTheLevelEndedLeavesItsStopwatchStopped) {
     game::ScoreManager* score = MakeLevel();
     PausePanelController* panel = MakePanel();

@@ -8,6 +8,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/text_file.h"
+#include "engine/time/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/core/canvas_group.h"
 #include "engine/ui/widgets/text.h"
@@ -61,7 +62,7 @@ TEST_F(ScoreTest, TheDamageStarHoldsUpToTheLimitAndTheTimeStarUpToItsSecondsExac
         ScoreManager* score = MakeLevel();
         Runtime::Step(scoring_test::kFrame);  // starts the stopwatch
         score->damagePoints = c.damage;
-        now += c.seconds;
+        PassRealTime(c.seconds);
         score->CalculateScore(true);
         EXPECT_EQ(score->DamageStar(), c.damageStar) << c.damage;
         EXPECT_EQ(score->TimeStar(), c.timeStar) << c.seconds;
@@ -70,6 +71,37 @@ TEST_F(ScoreTest, TheDamageStarHoldsUpToTheLimitAndTheTimeStarUpToItsSecondsExac
         EXPECT_EQ(LevelDoneData::damageStar, c.damageStar);
         EXPECT_EQ(LevelDoneData::timeStar, c.timeStar);
         EXPECT_FALSE(LevelDoneData::isFail);
+    }
+}
+
+TEST_F(ScoreTest, TheTimeStarCountsFrameStepsWhateverTheWallClockDoes) {
+    struct Case {
+        const char* mode;
+        // Wall-clock seconds that pass per frame.
+        double wallPerFrame;
+        double seconds;
+        bool timeStar;
+    };
+    // A headless run races ahead of the wall clock, a slow window lags behind it: the limit
+    // holds in game seconds either way.
+    const Case cases[] = {{"headless, wall clock still", 0.0, 301.0, false},
+                          {"headless, wall clock still", 0.0, 299.0, true},
+                          {"window, wall clock racing", 10.0, 299.0, true},
+                          {"window, wall clock racing", 10.0, 301.0, false}};
+    for (const Case& c : cases) {
+        Runtime::Reset();
+        double wall = 0.0;
+        Clock::Set([&wall] { return wall; });
+        ScoreManager* score = MakeLevel();
+        Runtime::Step(scoring_test::kFrame);  // starts the stopwatch
+        for (double t = 0; t < c.seconds - 1e-9; t += scoring_test::kFrame) {
+            wall += c.wallPerFrame;
+            Runtime::Step(scoring_test::kFrame);
+        }
+        score->CalculateScore(true);
+        Clock::Set(nullptr);
+        EXPECT_EQ(score->TimeStar(), c.timeStar) << c.mode << ", " << c.seconds << " s";
+        EXPECT_DOUBLE_EQ(timer->stopWatch.TotalSeconds(), c.seconds) << c.mode;
     }
 }
 
@@ -108,7 +140,7 @@ TEST_F(ScoreTest, AZeroStarFinishStillUnlocksTheNextLevelAndWritesTheFile) {
     Runtime::Step(scoring_test::kFrame);
     ASSERT_TRUE(store->GetLevel("Dirt2")->isLocked);
     score->damagePoints = 3.0f;
-    now += 301.0;
+    PassRealTime(301.0);
     score->CalculateScore(false);
     EXPECT_EQ(score->EarnedStars(), 0);
     EXPECT_FALSE(store->GetLevel("Dirt2")->isLocked);

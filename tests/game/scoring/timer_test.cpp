@@ -53,8 +53,11 @@ TEST_F(TimerTest, TheLabelFollowsTheStopwatchAndDropsTheHours) {
     Run(65.125);
     EXPECT_EQ(label->text, "01:05");
     EXPECT_TRUE(timer->stopWatch.IsRunning());
-    // Jump the real clock to a quarter second before the hour, then let the label catch up.
-    now += 3600.0 - 65.125 - 0.25;
+    // One long unscaled frame to a quarter second before the hour (time scale 0: no physics
+    // steps to catch up), then let the label catch up.
+    Time::timeScale = 0.0f;
+    Runtime::Step(static_cast<float>(3600.0 - 65.125 - 0.25));
+    Time::timeScale = 1.0f;
     Run(0.5);
     EXPECT_EQ(label->text, "00:00");
 }

@@ -416,16 +416,20 @@ TEST_F(MenusTest, TheStartButtonWaitsForASignInUnderWay) {
 TEST_F(MenusTest, TheMenuPanelsOpenAndClose) {
     Open("MainMenu");
     auto position = [](const char* path) { return RectTransform::Of(SceneObject::Find(path))->anchoredPosition(); };
-    const Vector2 hidden = position("Canvas/OptionsPanel");
+    // OPTIONS opens the Options screen over the menu; DONE closes it.
+    SceneObject* options = SceneObject::FindIncludingInactive("Canvas/OptionsScreen/Screen");
+    ASSERT_FALSE(options->activeSelf());
     Click(ButtonAt("Canvas/Menu/OptionsButton/Face"), 0.5f);
-    EXPECT_EQ(position("Canvas/OptionsPanel"), (Vector2{-40, -50}));
-    Click(ButtonAt("Canvas/OptionsPanel/Close"), 0.5f);
-    EXPECT_EQ(position("Canvas/OptionsPanel"), hidden);
+    EXPECT_TRUE(options->activeSelf());
+    Click(ButtonAt("Canvas/OptionsScreen/Screen/Panel/Done/Face"), 0.5f);
+    EXPECT_FALSE(options->activeSelf());
 
     // Credits: switched on, faded in from the top of the text, faded out and switched off.
     SceneObject* credits = SceneObject::FindIncludingInactive("Canvas/CreditsPanel");
     ASSERT_FALSE(credits->activeSelf());
-    Click(ButtonAt("Canvas/OptionsPanel/CreditsButton/Face"), 0.5f);
+    Click(ButtonAt("Canvas/Menu/OptionsButton/Face"), 0.5f);
+    Click(ButtonAt("Canvas/OptionsScreen/Screen/Panel/Credits/Face"), 0.5f);
+    EXPECT_FALSE(options->activeSelf()) << "the credits take the Options screen's place";
     EXPECT_TRUE(credits->activeSelf());
     EXPECT_FLOAT_EQ(credits->GetComponent<CanvasGroup>()->alpha, 1.0f);
     auto* scroll = SceneObject::Find("Canvas/CreditsPanel/Window/ScrollView")->GetComponent<ScrollRect>();
@@ -434,7 +438,8 @@ TEST_F(MenusTest, TheMenuPanelsOpenAndClose) {
     EXPECT_LT(scroll->verticalNormalizedPosition(), 0.99f) << "the text scrolls by itself";
     Click(ButtonAt("Canvas/CreditsPanel/Window/Close/Face"), 0.5f);
     EXPECT_FALSE(credits->activeSelf());
-    Click(ButtonAt("Canvas/OptionsPanel/CreditsButton/Face"), 0.5f);
+    Click(ButtonAt("Canvas/Menu/OptionsButton/Face"), 0.5f);
+    Click(ButtonAt("Canvas/OptionsScreen/Screen/Panel/Credits/Face"), 0.5f);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-3f) << "shown again from the top";
 
     Click(ButtonAt("Canvas/Menu/LearnMoreButton/Face"), 0.6f);

@@ -230,8 +230,13 @@ TEST_F(AWSWrapperTest, CachedLinesReplayOldestFirstOnePerDelay) {
     EXPECT_EQ(seen[2].path, "/two");
     EXPECT_EQ(seen[3].path, "/three");
     EXPECT_EQ(seen[1].Header("x-api-key"), "transport-key") << "the replay adds the key again";
-    // Each success keeps the delay at its shortest: a second before each replay.
-    for (double wait : waits) EXPECT_NEAR(wait, 1.0, 0.25);
+    // Each success keeps the delay at its shortest: a second before each replay, never the
+    // doubled two. The game clock runs on while a request crosses the loopback, so a loaded
+    // machine only adds to the second.
+    for (double wait : waits) {
+        EXPECT_GE(wait, 0.95);
+        EXPECT_LT(wait, 1.9);
+    }
     ASSERT_TRUE(RunUntil([&] { return !engine::RoutineScheduler::IsRunning(AWSWrapper::instance->cacheRoutine); }));
     EXPECT_EQ(engine::TextFile::Read(CachePath()).value_or("?"), "");
     EXPECT_EQ(results.size(), 1u) << "replies to replays never reach the listeners";

@@ -1,0 +1,44 @@
+#include "game/hazards/utility_proximity_warning.h"
+
+#include <cmath>
+
+#include "engine/core/component_registry.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/time/time.h"
+
+namespace game {
+
+GB_REGISTER_COMPONENT(UtilityProximityWarning);
+
+void UtilityProximityWarning::Start() {
+    for (BuriedUtility* utility : engine::FindObjectsOfType<BuriedUtility>()) utilities.emplace_back(utility);
+    if (engine::SceneObject* light = beacon.Get()) light->SetActive(false);
+}
+
+void UtilityProximityWarning::Update() {
+    if (utilities.empty()) return;
+    nearest = 1e9f;
+    const engine::Vector3 at = transform().position();
+    for (const auto& handle : utilities)
+        if (const BuriedUtility* utility = handle.Get()) nearest = std::min(nearest, utility->DistanceTo(at));
+    level = nearest <= dangerDistance ? UtilityWarningLevel::Danger
+            : nearest <= warnDistance ? UtilityWarningLevel::Close
+                                      : UtilityWarningLevel::Clear;
+    engine::SceneObject* light = beacon.Get();
+    if (!light) return;
+    if (level == UtilityWarningLevel::Clear) {
+        blinkClock = 0.0f;
+        if (light->activeSelf()) light->SetActive(false);
+        return;
+    }
+    // On real time, so the warning keeps blinking while the game is paused.
+    const float rate = level == UtilityWarningLevel::Danger ? dangerBlinkRate : closeBlinkRate;
+    blinkClock += engine::Time::unscaledDeltaTime;
+    const bool on = std::fmod(blinkClock * rate, 1.0f) < 0.6f;
+    if (light->activeSelf() != on) light->SetActive(on);
+    const engine::Color colour = level == UtilityWarningLevel::Danger ? dangerColor : closeColor;
+    for (engine::MeshRenderer* renderer : light->GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (const auto material = renderer->material(); material && !(material->color == colour)) material->color = colour;
+}
+
+}  // namespace game
