@@ -1,6 +1,7 @@
 #include "game/minigames/bonus/pachinko_controller.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/core/service_slot.h"
 #include "engine/time/time.h"
 #include "game/objectives/job_result.h"
 #include "game/objectives/rock_status_checker.h"
@@ -17,6 +18,19 @@ int Count(const engine::Handle<PachinkoMissCounter>& counter) {
     return c ? c->CurrentBallCount() : 0;
 }
 }  // namespace
+
+void PachinkoController::Awake() { engine::ServiceSlot<JobProgress>::Bind(this); }
+
+void PachinkoController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
+
+std::string PachinkoController::JobText() const { return "Drop a ball into each of the four coloured buckets."; }
+
+JobProgressReading PachinkoController::Progress() const {
+    int filled = 0;
+    for (const auto* handle : {&blueBucket, &redBucket, &greenBucket, &yellowBucket})
+        if (const BucketRockStatusChecker* bucket = handle->Get(); bucket && bucket->RocksInBucket() > 0) ++filled;
+    return {"Buckets filled", filled, 4, false};
+}
 
 bool PachinkoController::AllBallsPlayed() const {
     const RockDigAndDropController* bucket = playerBucket.Get();

@@ -4,6 +4,7 @@
 #include "game/dirt/rock_dig_and_drop_controller.h"
 #include "game/minigames/bonus/pachinko_miss_counter.h"
 #include "game/objectives/bucket_rock_status_checker.h"
+#include "game/objectives/job_progress.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ namespace game {
 // (none left to pick up, none in the machine's bucket, none on the board), the game is lost if
 // a coloured bucket stayed empty or more than MaxMisses balls missed, and won otherwise (the
 // objectives of the buckets and of the balls rate it). The game cannot fail in its first second.
-class PachinkoController : public engine::Component {
+class PachinkoController : public engine::Component, public JobProgress {
     GB_COMPONENT(PachinkoController, engine::Component)
 public:
     engine::Handle<BucketRockStatusChecker> blueBucket;
@@ -41,7 +42,13 @@ public:
     // The rule's verdict this frame: every ball played and a bucket empty or too many missed.
     bool HasFailed() const;
 
+    // The level's job card: the coloured buckets holding a ball.
+    std::string JobText() const override;
+    JobProgressReading Progress() const override;
+
+    void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     float elapsed = 0.0f;

@@ -1,6 +1,10 @@
 #include "game/minigames/city/hoe_ram_break_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/component_registry.h"
+#include "engine/core/service_slot.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "game/hazards/hazard_hit.h"
@@ -12,8 +16,18 @@ namespace game {
 GB_REGISTER_COMPONENT(HoeRamBreakController);
 
 void HoeRamBreakController::Awake() {
+    engine::ServiceSlot<JobProgress>::Bind(this);
     task = GetComponent<GameObjectiveTask>();
     if (!task) task = sceneObject().AddComponent<GameObjectiveTask>();
+}
+
+void HoeRamBreakController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
+
+std::string HoeRamBreakController::JobText() const { return "Break the boulder with the hoe ram."; }
+
+JobProgressReading HoeRamBreakController::Progress() const {
+    const int percent = broken ? 100 : std::clamp(static_cast<int>(std::floor(normalizedTime * 100.0f)), 0, 99);
+    return {"Boulder broken", percent, 100, true};
 }
 
 void HoeRamBreakController::Start() {

@@ -6,6 +6,7 @@
 #include "engine/routine/routine.h"
 #include "game/minigames/city/hoe_ram_animator_controller.h"
 #include "game/objectives/game_objective_task.h"
+#include "game/objectives/job_progress.h"
 
 namespace engine {
 class Collider;
@@ -16,7 +17,7 @@ namespace game {
 // A boulder the hoe ram breaks. While the hammer's bit (tag "Bit") is in the boulder's trigger
 // volume and the hammer runs, the work adds up (kept when the bit leaves and comes back); past
 // duration seconds of it the boulder bursts into its pieces and the job's objective is complete.
-class HoeRamBreakController : public engine::Component {
+class HoeRamBreakController : public engine::Component, public JobProgress {
     GB_COMPONENT(HoeRamBreakController, engine::Component)
 public:
     // Completed by the break: the one on the boulder, added when missing.
@@ -42,8 +43,13 @@ public:
     // The vanished boulder stops counting as touching the hammer's bounds volumes.
     void RemoveFromColliderList();
 
+    // The level's job card: how far the boulder is broken.
+    std::string JobText() const override;
+    JobProgressReading Progress() const override;
+
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 

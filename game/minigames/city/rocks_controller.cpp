@@ -5,6 +5,7 @@
 #include "engine/base/random.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/service_slot.h"
 #include "game/minigames/city/dozer_animator_controller.h"
 #include "game/minigames/city/roccer_controller.h"
 #include "game/objectives/job_result.h"
@@ -12,6 +13,16 @@
 namespace game {
 
 GB_REGISTER_COMPONENT(RocksController);
+
+void RocksController::Awake() { engine::ServiceSlot<JobProgress>::Bind(this); }
+
+void RocksController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
+
+std::string RocksController::JobText() const { return "Hit every rolling rock before it reaches the truck."; }
+
+JobProgressReading RocksController::Progress() const {
+    return {"Rocks hit", rocksDestroyed, HitsNeeded + 1, false};
+}
 
 void RocksController::Start() {
     for (const auto& handle : roccerControllers)

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/objectives/job_progress.h"
 #include "game/minigames/city/dozer_animator_controller.h"
 #include "game/minigames/city/roccer_controller.h"
 
@@ -13,7 +15,7 @@ namespace game {
 // player hits each rolling rock with the machine before it gets there. The job is rated once
 // the last rock has been hit or has reached the truck; more than three hits earn the
 // correctness star.
-class RocksController : public engine::Component {
+class RocksController : public engine::Component, public JobProgress {
     GB_COMPONENT(RocksController, engine::Component)
 public:
     // The rocks not rolled yet; an entry leaves the list as its rock starts rolling.
@@ -46,7 +48,13 @@ public:
     void UnsubscribeRockDestroyed(int id);
     void RaiseRockDestroyed();
 
+    // The level's job card: the rocks hit against the hits that do the job right.
+    std::string JobText() const override;
+    JobProgressReading Progress() const override;
+
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     int rocksInPlay = 0;
