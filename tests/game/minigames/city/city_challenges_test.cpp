@@ -14,6 +14,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/events/pointer_event_data.h"
 #include "game/minigames/city/hoe_ram_animator_controller.h"
 #include "game/minigames/city/hoe_ram_break_controller.h"
@@ -225,7 +226,12 @@ protected:
         boulder = rock->AddComponent<game::HoeRamBreakController>();
         boulder->hoeRamAnimator = hammer;
         boulder->rocks = pieces;
+        chips = engine::SceneObject::Create("Chips")->AddComponent<engine::ParticleSystem>();
+        chips->main.playOnAwake = false;
+        chips->main.loop = true;
+        boulder->rockBreaking = chips;
         Begin();
+        chips->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
     }
     game::HoeRamButtonController* Button(const std::string& name) {
         engine::SceneObject* b = engine::SceneObject::Create(name);
@@ -252,6 +258,7 @@ protected:
     game::HoeRamAnimatorController* hammer = nullptr;
     game::HoeRamBreakController* boulder = nullptr;
     engine::SceneObject* pieces = nullptr;
+    engine::ParticleSystem* chips = nullptr;
 };
 
 TEST_F(HoeRamTest, EitherButtonRunsTheHammerAndReleasingOneKeepsItOnWhileTheOtherIsHeld) {
@@ -275,8 +282,10 @@ TEST_F(HoeRamTest, TheBoulderBreaksAfterJustOverFiveSecondsOfRunningHammerAndPau
     BitIn(true);
     Press(left, true);
     Simulate(3.0f);
+    EXPECT_TRUE(chips->isPlaying()) << "chips fly while the hammer works the rock";
     // The bit out of the rock, then the hammer off with the bit in: no work is done, none lost.
     BitIn(false);
+    EXPECT_FALSE(chips->isPlaying()) << "no chips once the bit is out of the rock";
     Simulate(2.0f);
     const float afterThree = boulder->normalizedTime;
     EXPECT_NEAR(afterThree, 0.6f, 0.02f);
