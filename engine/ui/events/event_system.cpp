@@ -16,6 +16,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/events/event_handlers.h"
 #include "engine/ui/widgets/graphic.h"
+#include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/core/ui_draw_list.h"
 
@@ -90,6 +91,10 @@ SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) {
 }
 
 SceneObject* EventSystem::SharedRaycastTop(Vector2 screenPoint) {
+    if (layoutDue) {
+        layoutDue = false;
+        Canvas::ForceUpdateCanvases();
+    }
     const bool reuse = hitsBuilt && HitListStillHolds(hitsBasis);
     if (!reuse) {
         hits = BuildUIHitList(hitsBasis);
@@ -128,18 +133,15 @@ void EventSystem::OnReset() {
 }
 
 void EventSystem::OnInput() {
-    // The list points at graphics that may be gone by the next frame.
+    // The list is kept from frame to frame; each frame lays the canvases out once before its
+    // first pointer test, as building the list would.
     struct SharedHitsScope {
         EventSystem& system;
         explicit SharedHitsScope(EventSystem& s) : system(s) {
             system.inInput = true;
-            system.hitsBuilt = false;
+            system.layoutDue = true;
         }
-        ~SharedHitsScope() {
-            system.inInput = false;
-            system.hitsBuilt = false;
-            system.hits.clear();
-        }
+        ~SharedHitsScope() { system.inInput = false; }
     } sharedHits(*this);
     overUI.clear();
     // Copy: handlers may read input, and a touch list must not change under the loop.

@@ -59,9 +59,10 @@ private:
     std::map<int, PointerState> pointers;
     std::map<int, bool> overUI;
     bool mouseSeen = false;
-    // Every pointer of the input step tests the same hit list, built by the first one and again
-    // only when a handler has changed what the list was made of.
+    // Every pointer test of the input step reads the same hit list, kept across frames and built
+    // again only when something it was made of has changed (a handler's or the game's doing).
     bool inInput = false;
+    bool layoutDue = false;
     bool hitsBuilt = false;
     std::vector<UIDrawItem> hits;
     UIHitListBasis hitsBasis;
