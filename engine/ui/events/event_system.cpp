@@ -80,7 +80,11 @@ void EventSystem::Ensure() {
 }
 
 SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) {
-    if (instance && instance->inInput) return instance->SharedRaycastTop(screenPoint);
+    if (instance) {
+        // Outside the input step the game may have moved anything since the last layout.
+        if (!instance->inInput) instance->layoutDue = true;
+        return instance->SharedRaycastTop(screenPoint);
+    }
     const auto items = BuildUIHitList();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->groupBlocksRaycasts || !it->graphic->raycastTarget) continue;

@@ -47,7 +47,7 @@ private:
         Handle<SceneObject> lastPressed;
     };
 
-    // The top-most element under a point from the input step's shared hit list.
+    // The top-most element under a point from the kept hit list.
     SceneObject* SharedRaycastTop(Vector2 screenPoint);
     void ProcessPointer(int id, Vector2 position, bool pressedNow, bool releasedNow, bool canceled, bool hovers,
                         Vector2 scroll);
@@ -59,8 +59,8 @@ private:
     std::map<int, PointerState> pointers;
     std::map<int, bool> overUI;
     bool mouseSeen = false;
-    // Every pointer test of the input step reads the same hit list, kept across frames and built
-    // again only when something it was made of has changed (a handler's or the game's doing).
+    // Every pointer test reads the same hit list, kept across frames and built again only when
+    // something it was made of has changed (a handler's or the game's doing).
     bool inInput = false;
     bool layoutDue = false;
     bool hitsBuilt = false;
