@@ -95,6 +95,7 @@ SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) {
 }
 
 SceneObject* EventSystem::SharedRaycastTop(Vector2 screenPoint) {
+    const bool laidOut = layoutDue;
     if (layoutDue) {
         layoutDue = false;
         Canvas::ForceUpdateCanvases();
@@ -107,9 +108,9 @@ SceneObject* EventSystem::SharedRaycastTop(Vector2 screenPoint) {
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         if (!it->groupBlocksRaycasts || !it->graphic->raycastTarget) continue;
         if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;
-        // A handler may have moved or resized rectangles since the list's layout pass: bring
-        // this one up to date first, as that pass would have.
-        if (reuse)
+        // A handler may have moved or resized rectangles since the last layout pass: bring this
+        // one up to date first, as that pass would have.
+        if (reuse && !laidOut)
             if (RectTransform* rt = it->graphic->rectTransform()) rt->Sync();
         if (it->graphic->Raycast(screenPoint)) return &it->graphic->sceneObject();
     }
