@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
     game::AttemptRecorder::InstallForLevels();
     if (headless) {
         const int code = game::RunHeadless(run);
+        if (autopilot) std::printf("Planner worst frame: %.2f ms\n", game::Autopilot::WorstPlanFrameMs());
         return game::AttemptHistory::FlushShared() || code != 0 ? code : 1;
     }
 

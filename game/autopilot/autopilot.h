@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/autopilot/arm_kinematics.h"
@@ -42,8 +44,16 @@ public:
     float push = 0.9f;
     GB_FIELDS(seed, maxLoads, push)
 
-    // From now on every scene loaded with a rig and a dirt grid gets an autopilot with this seed.
+    // From now on every scene loaded with a rig and a dirt grid gets an autopilot with this seed
+    // (a sorting job's grid, with a rock truck, gets the sort pilot).
     static void InstallForLevels(int seed);
+    // Tips the loads over this world point instead of the level's truck or drop zone; before the
+    // autopilot's first frame.
+    void DumpInto(engine::Vector3 point) { dumpPoint = point; }
+
+    // The most real time, in milliseconds, the autopilots' planning (finding the rig, the reach
+    // table, choosing bites and cells) took in any one frame since the program started.
+    static double WorstPlanFrameMs() { return worstPlanFrameMs; }
 
     State state() const { return current; }
     Job job() const { return kind; }
@@ -58,6 +68,12 @@ public:
     void OnDisable() override;
 
 private:
+    // Adds the real time from its making to its end to the frame's planning cost.
+    class PlanCost;
+    static inline double worstPlanFrameMs = 0.0;
+    static inline double planFrameMs = 0.0;
+    static inline int64_t planFrame = -1;
+
     bool Bind();
     void Enter(State next);
     // The next bite, cell or the end of the job.
@@ -79,6 +95,7 @@ private:
     // lesson reaches its swing step the job begins.
     void FollowLesson();
 
+    std::optional<engine::Vector3> dumpPoint;
     engine::Handle<ExcavatorAnimatorController> rig;
     engine::Handle<GenerateDirtGrid> grid;
     engine::Handle<BucketDigAndDropController> bucket;
