@@ -27,16 +27,23 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHOWN_FIELDS = {
     "IntroController": ["introSceneStaticData.introString"],
     "FeedbackController": ["feedbackData.*"],
-    "SimpleFeedbackController": ["feedbackData.*"],
+    "SimpleFeedbackController": ["feedbackData.*", "successTitle", "failTitle"],
     "VelkaButtonController": ["instruction", "damageStrings[]"],
     "HighScoreText": ["prefix+number"],
     "LevelCompleteAnimator": ["feedbackString"],
+    "GenerateDirtGrid": ["jobText", "progressLabel"],
+    "TaskSelect": ["unlockHint"],
+    "BonusLevelUI": ["unlockHint"],
 }
 
 # Statements of the game's code whose string literals end up on a label.
 CODE_TRIGGERS = re.compile(r"->text\s*=|\.text\s*=|PraiseStep\(|SetBannerText\(|damageStrings\{|\bTr\(")
 CODE_SKIP = re.compile(r"((GetInt|SetInt|GetString|SetString|HasKey|Find|Play|Log::\w+|CompareTag)\(|[=!]=)\s*$")
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
+# Texts the code marks as shown wherever it builds them: ShownText("Loads in the truck"), with
+# printf conversions standing for numbers.
+MARKED = re.compile(r'\bShownText\(\s*"((?:[^"\\]|\\.)*)"\s*\)')
+CONVERSION = re.compile(r"%[-+ 0#]*\d*(?:\.\d+)?[dgfiu]")
 
 
 def canonical(text):
@@ -121,6 +128,17 @@ def code_texts():
         with open(path, encoding="utf-8") as f:
             source = f.read()
         source = re.sub(r"//[^\n]*", "", source)
+        for match in MARKED.finditer(source):
+            count = [0]
+
+            def number(_):
+                mark = "{%d}" % count[0]
+                count[0] += 1
+                return mark
+
+            text = bytes(match.group(1), "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
+            found.append((CONVERSION.sub(number, text), where))
+        source = MARKED.sub("", source)
         for statement in re.split(r"[;}]\s*\n", source):
             if not CODE_TRIGGERS.search(statement):
                 continue
