@@ -1,5 +1,5 @@
 // The whole game in Spanish: every scene of the build list is opened headless with the Spanish
-// table and run for a few seconds (a level also paused once); every label on screen must show a
+// table and run for a few seconds (a level also paused once and its controls help opened once); every label on screen must show a
 // text of the Spanish table (or only numbers and symbols) and must fit its rectangle.
 #include <gtest/gtest.h>
 
@@ -97,6 +97,15 @@ protected:
                     Step(60);
                     CheckLabels(scene);
                     panels.front()->Continue();
+                }
+            }
+            if (half == 5) {
+                // The controls help, opened once over the level.
+                if (auto helps = FindObjectsOfType<game::ControlsHelp>(); !helps.empty() && !helps.front()->IsShown()) {
+                    helps.front()->Toggle();
+                    Step(2);
+                    CheckLabels(scene);
+                    helps.front()->Toggle();
                 }
             }
         }
