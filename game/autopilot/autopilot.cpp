@@ -14,8 +14,12 @@
 #include "engine/physics/box_collider.h"
 #include "game/autopilot/basketball_pilot.h"
 #include "game/autopilot/golf_pilot.h"
+#include "game/autopilot/hoe_ram_pilot.h"
+#include "game/autopilot/pachinko_pilot.h"
 #include "game/autopilot/pilot_installer.h"
 #include "game/autopilot/rock_pilot.h"
+#include "game/autopilot/rock_roll_pilot.h"
+#include "game/autopilot/sort_pilot.h"
 #include "game/dirt/bucket_dig_and_drop_controller.h"
 #include "game/dirt/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
@@ -79,9 +83,14 @@ void Autopilot::InstallForLevels(int seed) {
     // The mini-game pilots first: a scene they play gets no rock pilot.
     BasketballPilot::InstallForLevels();
     GolfPilot::InstallForLevels();
+    PachinkoPilot::InstallForLevels();
     RockPilot::InstallForLevels();
+    SortPilot::InstallForLevels(seed);
+    HoeRamPilot::InstallForLevels();
+    RockRollPilot::InstallForLevels();
     static PilotInstaller installer([seed] {
-        if (!ExcavatorAnimatorController::instance() || !GenerateDirtGrid::instance()) return;
+        const GenerateDirtGrid* grid = GenerateDirtGrid::instance();
+        if (!ExcavatorAnimatorController::instance() || !grid || grid->rockTruck) return;
         if (engine::FindObjectOfType<Autopilot>()) return;
         engine::SceneObject::Create("Autopilot")->AddComponent<Autopilot>()->seed = seed;
         engine::Log::Info("Autopilot: playing this level");
@@ -114,6 +123,7 @@ bool Autopilot::Bind() {
         truckPoint = DumpPointIn(g->dropZone, r->transform().position());
     }
     if (kind == Job::Tutorial) truckPoint = ZoneTarget(*g, r->transform().position());
+    if (dumpPoint) truckPoint = *dumpPoint;
     truckSwing = arm.Solve(truckPoint).swing;
     trenchSwing = r->rotate.NormalizedTime();
     planner.Bind(g, b, kind);

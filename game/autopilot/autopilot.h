@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/autopilot/arm_kinematics.h"
@@ -42,8 +44,12 @@ public:
     float push = 0.9f;
     GB_FIELDS(seed, maxLoads, push)
 
-    // From now on every scene loaded with a rig and a dirt grid gets an autopilot with this seed.
+    // From now on every scene loaded with a rig and a dirt grid gets an autopilot with this seed
+    // (a sorting job's grid, with a rock truck, gets the sort pilot).
     static void InstallForLevels(int seed);
+    // Tips the loads over this world point instead of the level's truck or drop zone; before the
+    // autopilot's first frame.
+    void DumpInto(engine::Vector3 point) { dumpPoint = point; }
 
     State state() const { return current; }
     Job job() const { return kind; }
@@ -79,6 +85,7 @@ private:
     // lesson reaches its swing step the job begins.
     void FollowLesson();
 
+    std::optional<engine::Vector3> dumpPoint;
     engine::Handle<ExcavatorAnimatorController> rig;
     engine::Handle<GenerateDirtGrid> grid;
     engine::Handle<BucketDigAndDropController> bucket;

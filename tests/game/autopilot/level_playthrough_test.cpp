@@ -1,6 +1,7 @@
-// The real levels of the training yard and the park played from their first frame to the result screen, the way
-// `groundbreaker --headless --autopilot --scene NAME` plays them: the autopilot is put into each
-// level as it loads and plays through the on-screen joysticks; the level's own checks score it.
+// The real levels of the training yard, the park and the city played from their first frame to
+// the result screen, the way `groundbreaker --headless --autopilot --scene NAME` plays them: the
+// autopilot is put into each level as it loads and plays through the on-screen joysticks; the
+// level's own checks score it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -185,6 +186,14 @@ INSTANTIATE_TEST_SUITE_P(Park, LevelPlaythroughTest,
                                            Job{"Park3", "Park3Result", "City1", 600.0f},
                                            // The golf bonus: one star, and it unlocks nothing.
                                            Job{"ParkBonus", "ParkBonusResult", "", 600.0f}),
+                         [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
+
+INSTANTIATE_TEST_SUITE_P(City, LevelPlaythroughTest,
+                         ::testing::Values(Job{"City1", "City1Result", "City2", 600.0f},
+                                           Job{"City2", "City2Result", "City3", 600.0f},
+                                           Job{"City3", "City3Result", "", 900.0f},
+                                           // Pachinko: one star, and it unlocks nothing.
+                                           Job{"CityBonus", "CityBonusResult", "", 600.0f}),
                          [](const ::testing::TestParamInfo<Job>& param) { return std::string(param.param.scene); });
 
 }  // namespace

@@ -527,7 +527,10 @@ TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
                                                "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult", "Park1Intro", "Park1",
                                                "Park1Result", "Park2Intro", "Park2", "Park2Result", "Park3Intro", "Park3",
                                                "Park3Result", "ParkBonusIntroYes", "ParkBonusIntroNo", "ParkBonus",
-                                               "ParkBonusResult"}));
+                                               "ParkBonusResult", "City1Intro", "City1", "City1Result", "City2Intro",
+                                               "City2", "City2Result", "City3Intro", "City3", "City3Result",
+                                               "CityBonusIntroYes", "CityBonusIntroNo", "CityBonus",
+                                               "CityBonusResult"}));
 
     const auto text = TextFile::Read(Content::Root() / "build_list.json");
     ASSERT_TRUE(text);
