@@ -48,7 +48,7 @@ MARKED = re.compile(r'\bShownText\(\s*"((?:[^"\\]|\\.)*)"\s*\)')
 CONVERSION = re.compile(r"%[-+ 0#]*\d*(?:\.\d+)?[dgfiu]")
 # A job's counter reading ({label, done, needed, asPercent}): the HUD shows its label alone and
 # with the count, "Loads in the truck  3 / 30" or "Trench dug  45%".
-READING = re.compile(r'=\s*\{\s*ShownText\(\s*"((?:[^"\\]|\\.)*)"\s*\)[^;{}]*,\s*(true|false)\s*\}')
+READING = re.compile(r'(?:=|\breturn)\s*\{\s*ShownText\(\s*"((?:[^"\\]|\\.)*)"\s*\)[^;{}]*,\s*(true|false)\s*\}')
 
 
 def canonical(text):
