@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libopenal-dev libbullet-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev libsqlite3-dev
   libstb-dev libimgui-dev fonts-dejavu-core
+  libwebkit2gtk-4.1-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

@@ -13,7 +13,6 @@
 #include <httplib.h>
 #include <openssl/crypto.h>
 #include <sched.h>
-#include <stb/stb_image_write.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 
 #include "app/groundbreaker-devserver/bounded_json.h"
 #include "app/groundbreaker-devserver/connection_pool.h"
+#include "app/groundbreaker-devserver/dev_pictures.h"
 #include "app/groundbreaker-devserver/password_hash.h"
 #include "app/groundbreaker-devserver/write_queue.h"
 
@@ -160,48 +160,6 @@ bool LooksLikeEmail(const std::string& email) {
     const std::size_t at = email.find('@');
     return at != std::string::npos && at > 0 && at + 1 < email.size() && email.find('@', at + 1) == std::string::npos &&
            email.find_first_of(" \t\r\n") == std::string::npos;
-}
-
-// A 64x64 medal: a filled disc with a darker ring, coloured by name.
-std::string MakePicturePng(const std::string& name) {
-    struct Rgb {
-        unsigned char r, g, b;
-    };
-    Rgb colour{90, 140, 220};
-    if (name.find("bronze") != std::string::npos)
-        colour = {205, 127, 50};
-    else if (name.find("silver") != std::string::npos)
-        colour = {192, 192, 200};
-    else if (name.find("gold") != std::string::npos)
-        colour = {240, 200, 40};
-    else {
-        const std::size_t hash = std::hash<std::string>{}(name);
-        colour = {static_cast<unsigned char>(64 + hash % 160), static_cast<unsigned char>(64 + (hash >> 8) % 160),
-                  static_cast<unsigned char>(64 + (hash >> 16) % 160)};
-    }
-    constexpr int kSize = 64;
-    std::vector<unsigned char> pixels(kSize * kSize * 4, 0);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const double dx = x + 0.5 - kSize / 2.0;
-            const double dy = y + 0.5 - kSize / 2.0;
-            const double distance = std::sqrt(dx * dx + dy * dy);
-            unsigned char* p = &pixels[static_cast<std::size_t>((y * kSize + x) * 4)];
-            if (distance > kSize / 2.0 - 1) continue;
-            const bool ring = distance > kSize / 2.0 - 6;
-            p[0] = ring ? colour.r * 3 / 4 : colour.r;
-            p[1] = ring ? colour.g * 3 / 4 : colour.g;
-            p[2] = ring ? colour.b * 3 / 4 : colour.b;
-            p[3] = 255;
-        }
-    }
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-        },
-        &png, kSize, kSize, 4, pixels.data(), kSize * 4);
-    return png;
 }
 
 // Cores this process may run on.
@@ -455,7 +413,7 @@ struct DevServer::Impl {
             Json data;
             data["adid"] = ad->adid;
             data["Text"] = ad->text;
-            data["SponsorURL"] = ad->sponsorUrl;
+            data["SponsorURL"] = absolute(ad->sponsorUrl);
             data["URL"] = absolute(ad->url);
             data["URL2"] = absolute(ad->url2);
             return Result(code::kAdOk, std::move(data));
@@ -608,9 +566,29 @@ DevServer::DevServer(DevDatabase& database, DevServerSettings settings)
     s.http.Get(R"(/pictures/([A-Za-z0-9_-]{1,64})\.png)",
                [&s](const httplib::Request& request, httplib::Response& response) {
                    response.status = 200;
-                   response.set_content(MakePicturePng(request.matches[1]), "image/png");
+                   response.set_content(MakeMedalPng(request.matches[1]), "image/png");
                    s.Log(request, response.status, Json());
                });
+    s.http.Get(R"(/ads/([A-Za-z0-9_-]{1,64})\.png)",
+               [&s](const httplib::Request& request, httplib::Response& response) {
+                   response.status = 200;
+                   response.set_content(MakeAdPng(request.matches[1]), "image/png");
+                   s.Log(request, response.status, Json());
+               });
+    // The pages the game's web view opens. The platform page is told whether the link carried a
+    // postal code and a token, and shows neither back.
+    s.http.Get("/pages/sponsor", [&s](const httplib::Request& request, httplib::Response& response) {
+        response.status = 200;
+        response.set_content(SponsorPageHtml(), "text/html; charset=utf-8");
+        s.Log(request, response.status, Json());
+    });
+    s.http.Get("/pages/platform", [&s](const httplib::Request& request, httplib::Response& response) {
+        response.status = 200;
+        response.set_content(PlatformPageHtml(!request.get_param_value("threeDigitZip").empty(),
+                                              !request.get_param_value("crewerToken").empty()),
+                             "text/html; charset=utf-8");
+        s.Log(request, response.status, Json());
+    });
     s.http.set_exception_handler(
         [&s](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
             response.status = 500;

@@ -3,6 +3,7 @@
 //   groundbreaker-devserver serve --db dev.sqlite --port 8787 [--api-key KEY] [--geocode-key KEY]
 //   groundbreaker-devserver add-account --db dev.sqlite --email a@b.c --first-name Ana ...
 //   groundbreaker-devserver add-ad --db dev.sqlite --adid MainMenuBanner --text "..." ...
+//   groundbreaker-devserver add-demo-ads --db dev.sqlite
 //   groundbreaker-devserver add-place --db dev.sqlite --lat 40.4 --lng -3.7 --postal-code 28013 ...
 //
 // The keys default to development values (see dev_server.h); GB_DEVSERVER_API_KEY and
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
     addAd->add_option("--url", ad.url, "Main picture (a /pictures/NAME.png path is served here)");
     addAd->add_option("--url2", ad.url2, "Secondary picture");
 
+    CLI::App* addDemoAds = app.add_subcommand(
+        "add-demo-ads", "Add an advertisement for each ad slot of the game, with this server's pictures and pages");
+    addDemoAds->add_option("--db", dbPath, "SQLite database file")->required();
     devserver::Place place;
     CLI::App* addPlace = app.add_subcommand("add-place", "Add a place for the geocoding form");
     addPlace->add_option("--db", dbPath, "SQLite database file")->required();
@@ -133,6 +137,22 @@ int main(int argc, char** argv) {
             std::cout << db.AddAccount(email, password, firstName, lastName, zipCode, crid, iterations) << "\n";
         } else if (addAd->parsed()) {
             db.AddAd(ad);
+        } else if (addDemoAds->parsed()) {
+            // The ids the game's slots carry: the job screen's banner and the result screens'.
+            const std::pair<const char*, const char*> demo[] = {
+                {"TaskSelectBanner", "Diggers for hire: book a machine today"},
+                {"ResultScreen", "Well dug! Our crews are hiring operators"},
+            };
+            for (const auto& [adid, text] : demo) {
+                devserver::Ad demoAd;
+                demoAd.game = devserver::DevDatabase::kDefaultGame;
+                demoAd.adid = adid;
+                demoAd.text = text;
+                demoAd.sponsorUrl = "/pages/sponsor";
+                demoAd.url = std::string("/ads/") + adid + "-banner.png";
+                demoAd.url2 = std::string("/ads/") + adid + ".png";
+                db.AddAd(demoAd);
+            }
         } else if (addPlace->parsed()) {
             db.AddPlace(place);
         }

@@ -134,6 +134,11 @@ int main(int argc, char** argv) {
         game::ArcadePilot::Install();
     }
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
+    if (headless && autopilot) {
+        const int code = game::RunHeadless(run);
+        std::printf("Planner worst frame: %.2f ms\n", game::Autopilot::WorstPlanFrameMs());
+        return code;
+    }
     if (headless) return game::RunHeadless(run);
 
     engine::Content::Install();

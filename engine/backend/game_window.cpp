@@ -23,6 +23,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
+#include "engine/io/desktop.h"
 #include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
 
@@ -64,6 +65,8 @@ struct GameWindow::Impl {
     void PumpEvents();
     void Draw();
     void Capture();
+    // The system browser and the window's place on the screen, for the platform's links.
+    void InstallDesktop();
 };
 
 bool GameWindow::Impl::Open(const WindowOptions& opts) {
@@ -134,13 +137,29 @@ bool GameWindow::Impl::Open(const WindowOptions& opts) {
     if (options.openAudio) backend::OpenSoundOutput();
     renderSystem.owner = this;
     Runtime::AddSystem(&renderSystem);
+    InstallDesktop();
     open = true;
     quit = false;
     lastFrameStart = Clock::Now();
     return true;
 }
 
+void GameWindow::Impl::InstallDesktop() {
+    Desktop::Hooks hooks;
+    hooks.openUrl = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+    hooks.windowOnScreen = [this]() -> std::optional<ScreenRect> {
+        if (!window) return std::nullopt;
+        ScreenRect r;
+        // SDL reports where the window's drawable area starts, in screen pixels on X11.
+        SDL_GetWindowPosition(window, &r.x, &r.y);
+        SDL_GetWindowSize(window, &r.width, &r.height);
+        return r;
+    };
+    Desktop::Install(std::move(hooks));
+}
+
 void GameWindow::Impl::Close() {
+    Desktop::Reset();
     Runtime::RemoveSystem(&renderSystem);
     input.CancelTouches();
     input.CloseControllers();

@@ -24,6 +24,7 @@ bool Component::isActiveAndEnabled() const { return IsAlive() && isEnabled && en
 void Component::SetEnabled(bool value) {
     if (isEnabled == value) return;
     isEnabled = value;
+    NoteHierarchyChange();
     if (!owner || !IsAlive()) return;
     if (value) {
         if (owner->activeInHierarchy() && awoken) detail::Core::EnsureCreated(*this);

@@ -62,6 +62,7 @@ Object::~Object() {
 void Object::MarkDestroyed() {
     if (!alive) return;
     alive = false;
+    NoteHierarchyChange();
     Release(id);
 }
 

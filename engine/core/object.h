@@ -35,11 +35,18 @@ public:
     static Object* Resolve(ObjectId id);
     static int LiveCount();
 
+    // Grows whenever an object or component is destroyed, activated or deactivated, enabled or
+    // disabled, or a transform changes parent or place among its siblings: everything that
+    // decides what a walk of the hierarchy over live, active parts meets.
+    static uint64_t HierarchyChanges() { return hierarchyChanges; }
+    static void NoteHierarchyChange() { ++hierarchyChanges; }
+
 protected:
     friend struct detail::Core;
     void MarkDestroyed();
 
 private:
+    static inline uint64_t hierarchyChanges = 1;
     ObjectId id;
     bool alive = true;
 };

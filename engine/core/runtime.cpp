@@ -72,6 +72,7 @@ void Core::EnsureCreated(Component& c) {
     }
     if (!c.IsAlive() || !c.isEnabled || c.enableCalled || !c.owner->activeInHierarchy()) return;
     c.enableCalled = true;
+    Object::NoteHierarchyChange();
     SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.started && !c.startQueued) {
         c.startQueued = true;
@@ -82,6 +83,7 @@ void Core::EnsureCreated(Component& c) {
 void Core::DisableComponent(Component& c) {
     if (!c.enableCalled) return;
     c.enableCalled = false;
+    Object::NoteHierarchyChange();
     SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
     c.StopAllRoutines();
     for (auto* s : State().systems) s->OnComponentDisabled(c);
@@ -166,6 +168,7 @@ void Core::MarkTreeDestroyed(SceneObject& root) {
 void Core::FinishComponent(Component& c) {
     if (c.enableCalled) {
         c.enableCalled = false;
+        Object::NoteHierarchyChange();
         SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
         for (auto* s : State().systems) s->OnComponentDisabled(c);
     }

@@ -40,6 +40,7 @@ void SceneObject::SetActive(bool active) {
     if (isActiveSelf == active) return;
     const bool wasActive = activeInHierarchy();
     isActiveSelf = active;
+    NoteHierarchyChange();
     const bool nowActive = activeInHierarchy();
     if (!IsAlive()) return;
     if (wasActive && !nowActive) detail::Core::DisableTree(*this);

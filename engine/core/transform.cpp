@@ -177,6 +177,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     if (parentTransform) std::erase(parentTransform->children, this);
     parentTransform = newParent;
+    Object::NoteHierarchyChange();
     if (newParent) {
         newParent->children.push_back(this);
         Scene* parentScene = newParent->sceneObject().scene();
@@ -235,6 +236,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    Object::NoteHierarchyChange();
 }
 
 void Transform::SetAsLastSibling() {

@@ -15,10 +15,10 @@
 #include "engine/render/font.h"
 #include "engine/render/label_layout.h"
 #include "engine/render/sprite_rasterizer.h"
-#include "engine/ui/widgets/image.h"
-#include "engine/ui/widgets/raw_image.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/sprites/sprite_registry.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/raw_image.h"
 #include "engine/ui/widgets/text.h"
 
 namespace engine {
@@ -342,7 +342,9 @@ void UIMeshBuilder::AddRawImage(const UIDrawItem& item, RawImage& raw, UIGeometr
     Color color = raw.DrawColor();
     color.a *= item.groupAlpha;
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
-    std::shared_ptr<Texture> texture = raw.texture.empty() ? nullptr : TextureLibrary::Find(raw.texture);
+    // A picture set from code (a download) is drawn in place of the named texture.
+    std::shared_ptr<Texture> texture = raw.runtimeTexture;
+    if (!texture && !raw.texture.empty()) texture = TextureLibrary::Find(raw.texture);
     const Mapping map(item.corners, rect, rect);
     Begin(out, texture, item, !texture);
     const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};

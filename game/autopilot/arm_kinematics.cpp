@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
@@ -223,6 +228,58 @@ OrientedBox ArmKinematics::LiveBack() const {
     return WorldBox(*back, back->GetComponent<engine::BoxCollider>());
 }
 
+namespace {
+
+// Tables of the machines met so far, newest last; a few machines' worth.
+struct KeptTable {
+    std::string key;
+    ReachTable table;
+};
+std::vector<KeptTable>& KeptTables() {
+    static std::vector<KeptTable> kept;
+    return kept;
+}
+constexpr size_t KeptTablesMax = 4;
+
+void AddBits(std::string& key, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    key += std::to_string(bits);
+    key += ',';
+}
+
+void AddChannel(std::string& key, const AnimationValues& channel) {
+    key += channel.clipName;
+    key += '@';
+    key += std::to_string(channel.layer);
+    key += ';';
+}
+
+}  // namespace
+
+std::string ArmKinematics::TableKey(const ExcavatorAnimatorController& r, engine::Vector3 pivot, float reference) const {
+    std::string key = r.sceneObject().name + '|';
+    for (const AnimationValues* channel : {&r.boom, &r.stick, &r.bucket, &r.stickAndBucket, &r.rotate}) AddChannel(key, *channel);
+    key += std::to_string(r.controls) + '|';
+    for (float f : r.transform().localToWorldMatrix().m) AddBits(key, f);
+    for (float f : {pivot.x, pivot.y, pivot.z, reference}) AddBits(key, f);
+    if (const engine::Transform* v = volume.Get()) key += v->name();
+    return key;
+}
+
+const ReachTable* ArmKinematics::CachedTable(const std::string& key) {
+    for (const KeptTable& k : KeptTables())
+        if (k.key == key) return &k.table;
+    return nullptr;
+}
+
+void ArmKinematics::KeepTable(const std::string& key, const ReachTable& table) {
+    auto& kept = KeptTables();
+    std::erase_if(kept, [&](const KeptTable& k) { return k.key == key; });
+    if (kept.size() >= KeptTablesMax) kept.erase(kept.begin());
+    kept.push_back({key, table});
+}
+
 bool ArmKinematics::BuildTable(ReachTable& table) {
     ExcavatorAnimatorController* r = rig.Get();
     const engine::Transform* v = volume.Get();
@@ -241,6 +298,24 @@ bool ArmKinematics::BuildTable(ReachTable& table) {
         s.dumping = IsDumping(*v);
         return s;
     };
+    // The same machine standing where it stood, turned as it was turned, has the same table: a
+    // retried level or the next level with that machine takes it over once a few of its grid
+    // points, shown again, give the very same bucket.
+    const std::string key = TableKey(*r, pivot, reference);
+    if (const ReachTable* cached = CachedTable(key)) {
+        bool same = true;
+        for (const auto& [i, j] : {std::pair{0, 0}, std::pair{ReachTable::BoomSteps / 2, ReachTable::ReachSteps / 3},
+                                   std::pair{ReachTable::BoomSteps, ReachTable::ReachSteps}}) {
+            Show({ReachTable::Boom(i), ReachTable::Reach(j), reference});
+            same = same && ReachTable::Same(read(), cached->Taken(i, j));
+        }
+        Show(shown);
+        if (same) {
+            table = *cached;
+            ++tablesTakenOver;
+            return true;
+        }
+    }
     // Which way a higher swing turns the arm.
     Show({0.5f, 0.5f, reference});
     const engine::Vector3 a = LiveBox().center;
@@ -255,6 +330,7 @@ bool ArmKinematics::BuildTable(ReachTable& table) {
         },
         pivot, reference, sign);
     Show(shown);
+    KeepTable(key, table);
     return true;
 }
 

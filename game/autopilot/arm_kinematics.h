@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector.h"
@@ -72,8 +74,18 @@ public:
     // Fills the table from the rig's own poses at the swing it shows now; false (with a
     // warning) when the bucket has no dig volume.
     bool BuildTable(ReachTable& table);
+    // How many tables BuildTable took over from an earlier build of the same machine.
+    static int TablesTakenOver() { return tablesTakenOver; }
 
 private:
+    // What the table depends on beyond the grid's poses: the machine, its channels, where it
+    // stands and how it is turned.
+    std::string TableKey(const ExcavatorAnimatorController& r, engine::Vector3 pivot, float reference) const;
+    // A table kept for the key (valid until the next KeepTable), or nullptr.
+    static const ReachTable* CachedTable(const std::string& key);
+    static void KeepTable(const std::string& key, const ReachTable& table);
+    static inline int tablesTakenOver = 0;
+
     // Where the house turns: the twist bone, or the rig's origin.
     engine::Vector3 Pivot() const;
 

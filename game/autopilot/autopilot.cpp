@@ -12,6 +12,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
+#include "engine/time/time.h"
+#include "engine/time/work_timer.h"
 #include "game/autopilot/basketball_pilot.h"
 #include "game/autopilot/golf_pilot.h"
 #include "game/autopilot/hoe_ram_pilot.h"
@@ -97,8 +99,25 @@ void Autopilot::InstallForLevels(int seed) {
     });
 }
 
+class Autopilot::PlanCost {
+public:
+    ~PlanCost() {
+        const int64_t frame = engine::Time::frameCount;
+        if (frame != planFrame) {
+            planFrame = frame;
+            planFrameMs = 0.0;
+        }
+        planFrameMs += timer.ElapsedMs();
+        worstPlanFrameMs = std::max(worstPlanFrameMs, planFrameMs);
+    }
+
+private:
+    engine::WorkTimer timer;
+};
+
 bool Autopilot::Bind() {
     if (bound) return true;
+    const PlanCost cost;
     ExcavatorAnimatorController* r = ExcavatorAnimatorController::instance();
     GenerateDirtGrid* g = GenerateDirtGrid::instance();
     if (!r || !g || !r->animator) return false;
@@ -158,6 +177,7 @@ bool Autopilot::Steer(const ArmPose& target, const StickMove& move) {
 }
 
 void Autopilot::Choose() {
+    const PlanCost cost;
     if (IsPlanned(kind))
         ChooseBite();
     else

@@ -51,6 +51,10 @@ public:
     // autopilot's first frame.
     void DumpInto(engine::Vector3 point) { dumpPoint = point; }
 
+    // The most real time, in milliseconds, the autopilots' planning (finding the rig, the reach
+    // table, choosing bites and cells) took in any one frame since the program started.
+    static double WorstPlanFrameMs() { return worstPlanFrameMs; }
+
     State state() const { return current; }
     Job job() const { return kind; }
     int LoadsTipped() const { return loadsTipped; }
@@ -64,6 +68,12 @@ public:
     void OnDisable() override;
 
 private:
+    // Adds the real time from its making to its end to the frame's planning cost.
+    class PlanCost;
+    static inline double worstPlanFrameMs = 0.0;
+    static inline double planFrameMs = 0.0;
+    static inline int64_t planFrame = -1;
+
     bool Bind();
     void Enter(State next);
     // The next bite, cell or the end of the job.

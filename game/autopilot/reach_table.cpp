@@ -82,6 +82,21 @@ void ReachTable::Build(const std::function<Sample(float, float)>& probe, engine:
     BuildPlumbLines(probe);
 }
 
+namespace {
+
+bool SameBox(const OrientedBox& a, const OrientedBox& b) {
+    if (!(a.center == b.center)) return false;
+    for (int k = 0; k < 3; ++k)
+        if (!(a.axis[k] == b.axis[k]) || a.extent[k] != b.extent[k]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReachTable::Same(const Sample& a, const Sample& b) {
+    return SameBox(a.box, b.box) && SameBox(a.back, b.back) && a.ray == b.ray && a.dumping == b.dumping;
+}
+
 float ReachTable::Distance(engine::Vector3 point) const {
     // Along the arm's heading, whichever way the house is turned.
     return std::hypot(point.x - pivot.x, point.z - pivot.z);

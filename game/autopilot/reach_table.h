@@ -71,6 +71,10 @@ public:
     static float Boom(int i) { return static_cast<float>(i) / BoomSteps; }
     static float Reach(int j) { return static_cast<float>(j) / ReachSteps; }
 
+    // The sample at grid point (i, j) as it was taken, at the reference swing.
+    const Sample& Taken(int boomIndex, int reachIndex) const {
+        return samples[static_cast<size_t>(boomIndex) * (ReachSteps + 1) + reachIndex];
+    }
     // The sample at grid point (i, j), turned to the given swing.
     Sample At(int boomIndex, int reachIndex, float swing) const;
     // Turns a sample taken at the reference swing to another swing.
@@ -95,6 +99,9 @@ public:
     float PlumbDistance(int index) const { return plumbNear + PlumbStep * static_cast<float>(index); }
     // How far out from the pivot (along the arm) a point is.
     float Distance(engine::Vector3 point) const;
+
+    // Two samples with the very same numbers.
+    static bool Same(const Sample& a, const Sample& b);
 
 private:
     void BuildPlumbLines(const std::function<Sample(float boom, float reach)>& probe);

@@ -25,6 +25,9 @@ public:
     GB_METHODS(SetText, SetKey)
 
     // Refreshes the label from the localisation manager.
+    // Labels outside the localisation manager's canvas (the ad and web view panels) take their
+    // text from the scene's manager as they start.
+    void Start() override { SetText(); }
     void SetText();
     void SetKey(std::string newKey);
 };

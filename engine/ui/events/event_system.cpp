@@ -16,6 +16,8 @@
 #include "engine/time/time.h"
 #include "engine/ui/events/event_handlers.h"
 #include "engine/ui/widgets/graphic.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/core/ui_draw_list.h"
 
 namespace engine {
@@ -78,10 +80,38 @@ void EventSystem::Ensure() {
 }
 
 SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) {
+    if (instance) {
+        // Outside the input step the game may have moved anything since the last layout.
+        if (!instance->inInput) instance->layoutDue = true;
+        return instance->SharedRaycastTop(screenPoint);
+    }
     const auto items = BuildUIHitList();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->groupBlocksRaycasts || !it->graphic->raycastTarget) continue;
         if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;
+        if (it->graphic->Raycast(screenPoint)) return &it->graphic->sceneObject();
+    }
+    return nullptr;
+}
+
+SceneObject* EventSystem::SharedRaycastTop(Vector2 screenPoint) {
+    const bool laidOut = layoutDue;
+    if (layoutDue) {
+        layoutDue = false;
+        Canvas::ForceUpdateCanvases();
+    }
+    const bool reuse = hitsBuilt && HitListStillHolds(hitsBasis);
+    if (!reuse) {
+        hits = BuildUIHitList(hitsBasis);
+        hitsBuilt = true;
+    }
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        if (!it->groupBlocksRaycasts || !it->graphic->raycastTarget) continue;
+        if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;
+        // A handler may have moved or resized rectangles since the last layout pass: bring this
+        // one up to date first, as that pass would have.
+        if (reuse && !laidOut)
+            if (RectTransform* rt = it->graphic->rectTransform()) rt->Sync();
         if (it->graphic->Raycast(screenPoint)) return &it->graphic->sceneObject();
     }
     return nullptr;
@@ -100,12 +130,24 @@ const PointerEventData* EventSystem::GetPointer(int pointerId) {
 }
 
 void EventSystem::OnReset() {
+    hitsBuilt = false;
+    hits.clear();
     pointers.clear();
     overUI.clear();
     mouseSeen = false;
 }
 
 void EventSystem::OnInput() {
+    // The list is kept from frame to frame; each frame lays the canvases out once before its
+    // first pointer test, as building the list would.
+    struct SharedHitsScope {
+        EventSystem& system;
+        explicit SharedHitsScope(EventSystem& s) : system(s) {
+            system.inInput = true;
+            system.layoutDue = true;
+        }
+        ~SharedHitsScope() { system.inInput = false; }
+    } sharedHits(*this);
     overUI.clear();
     // Copy: handlers may read input, and a touch list must not change under the loop.
     const std::vector<Touch> touches = Input::touches();

@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/math/vector.h"
+#include "engine/ui/core/ui_draw_list.h"
 #include "engine/ui/events/pointer_event_data.h"
 
 namespace engine {
@@ -46,6 +47,8 @@ private:
         Handle<SceneObject> lastPressed;
     };
 
+    // The top-most element under a point from the kept hit list.
+    SceneObject* SharedRaycastTop(Vector2 screenPoint);
     void ProcessPointer(int id, Vector2 position, bool pressedNow, bool releasedNow, bool canceled, bool hovers,
                         Vector2 scroll);
     void Press(PointerState& st, SceneObject* hit);
@@ -56,6 +59,13 @@ private:
     std::map<int, PointerState> pointers;
     std::map<int, bool> overUI;
     bool mouseSeen = false;
+    // Every pointer test reads the same hit list, kept across frames and built again only when
+    // something it was made of has changed (a handler's or the game's doing).
+    bool inInput = false;
+    bool layoutDue = false;
+    bool hitsBuilt = false;
+    std::vector<UIDrawItem> hits;
+    UIHitListBasis hitsBasis;
 };
 
 }  // namespace engine

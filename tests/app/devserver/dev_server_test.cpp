@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stb/stb_image.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "app/groundbreaker-devserver/bounded_json.h"
 #include "app/groundbreaker-devserver/dev_database.h"
+#include "app/groundbreaker-devserver/dev_pictures.h"
 #include "app/groundbreaker-devserver/password_hash.h"
 #include "tests/support/temp_folder.h"
 
@@ -440,6 +442,58 @@ TEST(PasswordHash, SaltedAndVerifiedInConstantForm) {
                                "pbkdf2-sha256$99999999999$00$00"}) {
         EXPECT_FALSE(VerifyPassword("hunter2", broken)) << broken;
     }
+}
+
+}  // namespace
+}  // namespace devserver
+
+namespace devserver {
+namespace {
+
+TEST(DevServerPictures, AdPicturesAndPagesAreDrawnHere) {
+    // Pictures of the promised sizes, decodable, and the two kinds told apart by name.
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c :
+         {Case{"TaskSelectBanner-banner", 512, 128}, Case{"TaskSelectBanner", 256, 256}, Case{"-banner", 256, 256}}) {
+        const std::string png = devserver::MakeAdPng(c.name);
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                                      static_cast<int>(png.size()), &width, &height, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+        // The orange frame at the corner, the sky inside it.
+        EXPECT_EQ(pixels[0], 242);
+        const unsigned char* sky = pixels + ((height / 6) * width + width - width / 8) * 4;
+        EXPECT_EQ(sky[2], 245) << c.name;
+        stbi_image_free(pixels);
+    }
+    EXPECT_NE(devserver::SponsorPageHtml().find("#E0127C"), std::string::npos);
+    // The platform page says what the link carried, never its values.
+    const std::string platform = devserver::PlatformPageHtml(true, true);
+    EXPECT_NE(platform.find("#0B7A75"), std::string::npos);
+    EXPECT_NE(platform.find("Signed in."), std::string::npos);
+    EXPECT_NE(devserver::PlatformPageHtml(false, false).find("Not signed in."), std::string::npos);
+}
+
+TEST_F(DevServerTest, AdsGiveAbsoluteAddressesForThisServersPicturesAndPages) {
+    db_->AddAd({kGame, "ResultScreen", "", "Well dug!", "/pages/sponsor", "/ads/ResultScreen-banner.png",
+                "/ads/ResultScreen.png"});
+    const Json ad = Call("/crewers/getad", Body({{"game", kGame}, {"adid", "ResultScreen"}, {"zip", "-1"}}));
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
+    EXPECT_EQ(ad["data"]["SponsorURL"], origin + "/pages/sponsor");
+    EXPECT_EQ(ad["data"]["URL"], origin + "/ads/ResultScreen-banner.png");
+    EXPECT_EQ(ad["data"]["URL2"], origin + "/ads/ResultScreen.png");
+    for (const char* path : {"/ads/ResultScreen-banner.png", "/pages/sponsor", "/pages/platform?crewerToken=t0k"}) {
+        const auto reply = client_->Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->status, 200) << path;
+        EXPECT_EQ(reply->body.find("t0k"), std::string::npos) << path;
+    }
+    EXPECT_EQ(client_->Get("/ads/../x.png")->status, 404);
 }
 
 }  // namespace

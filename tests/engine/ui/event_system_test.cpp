@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,98 @@ TEST_F(EventSystemTest, AButtonTintsWhilePressedAndWhenDisabled) {
     TouchDown(0, {640, 360});
     TouchUp(0, {640, 360});
     EXPECT_EQ(clicks, 1);
+}
+
+// Runs a change to the UI when pressed, as a button that closes its panel does.
+class PressChanger : public Component, public IPointerDownHandler {
+    GB_COMPONENT(PressChanger, Component)
+public:
+    std::function<void()> change;
+    int presses = 0;
+    void OnPointerDown(PointerEventData&) override {
+        ++presses;
+        if (change) change();
+    }
+};
+
+TEST_F(EventSystemTest, ASecondFingerSeesWhatTheFirstFingersHandlerOrTheGameChanged) {
+    // Behind: a probe over the whole screen. In front, on a canvas of its own drawn above, a
+    // cover and, drawn over it, a panel inside a masked frame; the first finger presses the
+    // panel, whose handler changes the UI; the second finger, in the same frame, must find what
+    // the change left on top; so must a finger pressed a frame after the game made the change.
+    struct Scene {
+        PointerProbe* behind;
+        Canvas* frontCanvas;
+        RectTransform* frame;
+        PressChanger* front;
+        CanvasGroup* group;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        const char* secondHits;
+    };
+    const Vector2 first{640, 360}, second{700, 380};
+    const std::vector<Case> cases = {
+        {"nothing changes", [](Scene&) {}, "Panel"},
+        {"panel hidden", [](Scene& s) { s.front->sceneObject().SetActive(false); }, "Cover"},
+        {"image disabled", [](Scene& s) { s.front->sceneObject().GetComponent<Image>()->SetEnabled(false); }, "Cover"},
+        {"group stops blocking", [](Scene& s) { s.group->blocksRaycasts = false; }, "Cover"},
+        {"panel moved away",
+         [](Scene& s) {
+             RectTransform::Of(*s.front)->SetAnchoredPosition({-500, 0});
+         },
+         "Cover"},
+        {"panel shrunk",
+         [](Scene& s) {
+             RectTransform::Of(*s.front)->SetSizeDelta({40, 40});
+         },
+         "Cover"},
+        {"mask shrunk",
+         [](Scene& s) {
+             s.frame->SetSizeDelta({60, 60});
+         },
+         "Cover"},
+        {"frame sent under the cover", [](Scene& s) { s.frame->transform().SetAsFirstSibling(); }, "Cover"},
+        {"canvas sent back", [](Scene& s) { s.frontCanvas->sortingOrder = -1; }, "Behind"},
+        {"frame taken out of the canvas", [](Scene& s) { s.frame->transform().SetParent(nullptr); }, "Cover"},
+    };
+    for (const Case& c : cases)
+        for (const bool byHandler : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byHandler ? " by the handler" : " between frames"));
+            testing_support::ResetHeadlessRuntime();
+            Scene scene{};
+            Canvas* back = MakeCanvas("Back", 0);
+            scene.behind = MakeElement<PointerProbe>("Behind", back->transform(), {0, 0}, {1280, 720});
+            scene.frontCanvas = MakeCanvas("Front", 1);
+            MakeRect("Cover", scene.frontCanvas->transform(), {0, 0}, {500, 400})->sceneObject().AddComponent<Image>();
+            scene.frame = MakeRect("Frame", scene.frontCanvas->transform(), {0, 0}, {400, 300});
+            scene.frame->sceneObject().AddComponent<Image>()->raycastTarget = false;
+            scene.frame->sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
+            scene.front = MakeElement<PressChanger>("Panel", scene.frame->transform(), {0, 0}, {300, 200});
+            scene.group = scene.front->sceneObject().AddComponent<CanvasGroup>();
+            Scene* live = &scene;
+            const auto change = c.change;
+            if (byHandler) scene.front->change = [live, change] { change(*live); };
+            Frame();
+
+            if (byHandler) {
+                Input::QueueTouch(0, TouchPhase::Began, first);
+                Input::QueueTouch(1, TouchPhase::Began, second);
+                Frame();
+            } else {
+                TouchDown(0, first);
+                change(scene);
+                TouchDown(1, second);
+            }
+            EXPECT_EQ(scene.front->presses, std::string(c.secondHits) == "Panel" ? 2 : 1);
+            EXPECT_EQ(scene.behind->events, std::string(c.secondHits) == "Behind" ? std::vector<std::string>{"down"}
+                                                                                  : std::vector<std::string>{});
+            const PointerEventData* pointer = EventSystem::GetPointer(1);
+            ASSERT_NE(pointer, nullptr);
+            ASSERT_NE(pointer->pointerCurrentRaycast.Get(), nullptr);
+            EXPECT_EQ(pointer->pointerCurrentRaycast.Get()->name, c.secondHits);
+        }
 }
 
 }  // namespace

@@ -153,4 +153,33 @@ TEST_F(AutopilotDirt1Test, TheReachTableMatchesTheRigAtEverySwing) {
     }
 }
 
+TEST_F(AutopilotDirt1Test, AMachineStandingWhereItStoodTakesOverItsTableAndAMovedOneBuildsAnew) {
+    game::Autopilot* autopilot = Fly(1, 1);
+    engine::Runtime::Step(Dirt1Driver::Frame);
+    game::ArmKinematics& arm = autopilot->Arm();
+    game::ReachTable first;
+    ASSERT_TRUE(arm.BuildTable(first));
+    const game::ArmPose shown = arm.Current();
+
+    const int takenBefore = game::ArmKinematics::TablesTakenOver();
+    game::ReachTable again;
+    ASSERT_TRUE(arm.BuildTable(again));
+    EXPECT_EQ(game::ArmKinematics::TablesTakenOver(), takenBefore + 1);
+    EXPECT_EQ(arm.Current().boom, shown.boom);
+    EXPECT_EQ(arm.Current().reach, shown.reach);
+    EXPECT_EQ(arm.Current().swing, shown.swing);
+    for (int i = 0; i <= game::ReachTable::BoomSteps; i += 7)
+        for (int j = 0; j <= game::ReachTable::ReachSteps; j += 3)
+            EXPECT_TRUE(game::ReachTable::Same(first.Taken(i, j), again.Taken(i, j))) << i << " " << j;
+    ASSERT_EQ(first.PlumbLines(), again.PlumbLines());
+
+    // Moved a metre: every bucket is elsewhere, so the table is built from the rig again.
+    engine::Transform& rig = site.rig->transform();
+    rig.SetPosition(rig.position() + engine::Vector3{1, 0, 0});
+    game::ReachTable moved;
+    ASSERT_TRUE(arm.BuildTable(moved));
+    EXPECT_EQ(game::ArmKinematics::TablesTakenOver(), takenBefore + 1);
+    EXPECT_NEAR(moved.Taken(60, 20).box.center.x, first.Taken(60, 20).box.center.x + 1.0f, 1e-3f);
+}
+
 }  // namespace
