@@ -20,6 +20,7 @@
 #include "game/dirt/dirt_pile_object_pool.h"
 #include "game/dirt/dirt_voxel.h"
 #include "game/dirt/original_pile.h"
+#include "game/localization/shown_text.h"
 #include "game/objectives/job_result.h"
 #include "game/shell/dev_mode.h"
 
@@ -245,12 +246,12 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
 std::string GenerateDirtGrid::JobText() const {
     if (!jobText.empty()) return jobText;
     switch (levelKind) {
-        case DirtJobKind::General: return "Dig out the marked ground.";
-        case DirtJobKind::DigTrench: return "Dig the trench and load the spoil into the truck.";
-        case DirtJobKind::WaterTrench: return "Dig down to the water main without hitting it.";
-        case DirtJobKind::BackFill: return "Fill the trench back in from the heap.";
-        case DirtJobKind::MoveDirt: return "Move the heap into the sandbox.";
-        case DirtJobKind::Tutorial: return "Drop a load in the marked zone.";
+        case DirtJobKind::General: return ShownText("Dig out the marked ground.");
+        case DirtJobKind::DigTrench: return ShownText("Dig the trench and load the spoil into the truck.");
+        case DirtJobKind::WaterTrench: return ShownText("Dig down to the water main without hitting it.");
+        case DirtJobKind::BackFill: return ShownText("Fill the trench back in from the heap.");
+        case DirtJobKind::MoveDirt: return ShownText("Move the heap into the sandbox.");
+        case DirtJobKind::Tutorial: return ShownText("Drop a load in the marked zone.");
     }
     return {};
 }
@@ -259,24 +260,24 @@ JobProgressReading GenerateDirtGrid::Progress() const {
     JobProgressReading reading;
     switch (levelKind) {
         case DirtJobKind::General:
-            reading = {"Cells dug", numberOfCubesDestroyed, totalNumberOfCubes, false};
+            reading = {ShownText("Cells dug"), numberOfCubesDestroyed, totalNumberOfCubes, false};
             break;
         case DirtJobKind::DigTrench:
-            reading = {"Loads in the truck", CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
+            reading = {ShownText("Loads in the truck"), CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
             break;
         case DirtJobKind::MoveDirt:
-            reading = {"Loads in the sandbox", CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
+            reading = {ShownText("Loads in the sandbox"), CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
             break;
         case DirtJobKind::Tutorial:
-            reading = {"Loads in the marked zone", std::min(1, CountLoadsIn(pileList, dropZone)), 1, false};
+            reading = {ShownText("Loads in the marked zone"), std::min(1, CountLoadsIn(pileList, dropZone)), 1, false};
             break;
         case DirtJobKind::WaterTrench: {
             const SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
-            reading = {"Trench dug", rules ? rules->correctDug : 0, rules ? rules->totalCorrectDug : 0, true};
+            reading = {ShownText("Trench dug"), rules ? rules->correctDug : 0, rules ? rules->totalCorrectDug : 0, true};
             break;
         }
         case DirtJobKind::BackFill:
-            reading = {"Heap moved back", originalPilesDestroyed, totalNumberOfCubes, false};
+            reading = {ShownText("Heap moved back"), originalPilesDestroyed, totalNumberOfCubes, false};
             break;
     }
     if (!progressLabel.empty()) reading.label = progressLabel;
