@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/chunk_mesh.h"
-
 #include "engine/base/log.h"
+#include "engine/render/chunk_mesh.h"
 #include "tests/support/dirt1_driver.h"
 
 namespace {

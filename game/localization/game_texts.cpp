@@ -27,7 +27,7 @@ namespace {
 
 struct Canonical {
     std::string text;
-    std::vector<std::string> breaks;  // the source's line breaks, in order
+    std::vector<std::string> breaks;   // the source's line breaks, in order
     std::vector<std::string> numbers;  // with placeholders: the numbers taken out
 };
 
@@ -127,7 +127,7 @@ std::string RestoreBreaks(const std::string& canonical, const std::vector<std::s
 struct Table {
     std::vector<GameTexts::Entry> entries;
     std::unordered_map<std::string, std::string> spanish;  // canonical English -> canonical Spanish
-    std::unordered_set<std::string> spanishTexts;           // canonical Spanish, with placeholders
+    std::unordered_set<std::string> spanishTexts;          // canonical Spanish, with placeholders
     GameTexts::Language current = GameTexts::Language::ENGLISH;
     bool installed = false;
 };
@@ -259,7 +259,8 @@ void GameTexts::Install() {
     const auto folder = engine::ContentRoot::Get() / "localization";
     const std::string game = engine::TextFile::Read(folder / "GameTexts.json").value_or("");
     const std::string platform = engine::TextFile::Read(folder / "TJYLocalizationFile.json").value_or("");
-    if (game.empty()) engine::Log::Error("GameTexts: localization/GameTexts.json is missing; every text shows in English");
+    if (game.empty())
+        engine::Log::Error("GameTexts: localization/GameTexts.json is missing; every text shows in English");
     LoadFrom(game, platform);
     if (!table.installed) {
         table.installed = true;
@@ -296,13 +297,14 @@ std::optional<std::string> GameTexts::TranslateTo(std::string_view source, Langu
     const std::string* found = Find(State(), canonical, numbers);
     if (found) return RestoreBreaks(FillPlaceholders(*found, numbers), canonical.breaks);
     // A text the code puts together line by line (the controls help) is found line by line.
-    std::optional<std::string> joined = ByLines(canonical.text, [](const std::string& line) -> std::optional<std::string> {
-        std::vector<std::string> lineNumbers;
-        const Canonical one{line, {}, {}};
-        const std::string* part = Find(State(), one, lineNumbers);
-        if (!part) return std::nullopt;
-        return FillPlaceholders(*part, lineNumbers);
-    });
+    std::optional<std::string> joined =
+        ByLines(canonical.text, [](const std::string& line) -> std::optional<std::string> {
+            std::vector<std::string> lineNumbers;
+            const Canonical one{line, {}, {}};
+            const std::string* part = Find(State(), one, lineNumbers);
+            if (!part) return std::nullopt;
+            return FillPlaceholders(*part, lineNumbers);
+        });
     if (!joined) return std::nullopt;
     return RestoreBreaks(*joined, canonical.breaks);
 }
@@ -327,9 +329,11 @@ bool GameTexts::IsSpanishText(std::string_view shown) {
         return table.spanishTexts.count(WithPlaceholders(text, numbers)) != 0;
     };
     if (isSpanish(canonical)) return true;
-    return ByLines(canonical, [&](const std::string& line) -> std::optional<std::string> {
-               return isSpanish(line) ? std::optional<std::string>(line) : std::nullopt;
-           }).has_value();
+    return ByLines(canonical,
+                   [&](const std::string& line) -> std::optional<std::string> {
+                       return isSpanish(line) ? std::optional<std::string>(line) : std::nullopt;
+                   })
+        .has_value();
 }
 
 const std::vector<GameTexts::Entry>& GameTexts::Entries() { return State().entries; }

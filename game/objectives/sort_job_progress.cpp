@@ -18,7 +18,9 @@ void SortJobProgress::Start() { engine::ServiceSlot<JobProgress>::Bind(this); }
 
 void SortJobProgress::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
 
-std::string SortJobProgress::JobText() const { return ShownText("Rocks into the blue truck, dirt into the red truck."); }
+std::string SortJobProgress::JobText() const {
+    return ShownText("Rocks into the blue truck, dirt into the red truck.");
+}
 
 JobProgressReading SortJobProgress::Progress() const {
     int done = 0, needed = 0;

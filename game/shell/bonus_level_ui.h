@@ -57,7 +57,9 @@ public:
     const LevelData* record() const { return levelData.get(); }
 
     // The words on a locked card.
-    std::string UnlockHintText() const { return unlockHint.empty() ? ShownText("Play every job here first") : unlockHint; }
+    std::string UnlockHintText() const {
+        return unlockHint.empty() ? ShownText("Play every job here first") : unlockHint;
+    }
 
     void Start() override;
 

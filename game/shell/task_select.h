@@ -49,7 +49,9 @@ public:
     const LevelData* record() const { return levelData.get(); }
 
     // The words on a locked card.
-    std::string UnlockHintText() const { return unlockHint.empty() ? ShownText("Finish the job before it") : unlockHint; }
+    std::string UnlockHintText() const {
+        return unlockHint.empty() ? ShownText("Finish the job before it") : unlockHint;
+    }
 
     void Awake() override;
     void Start() override;

@@ -24,7 +24,9 @@ void PachinkoController::Awake() { engine::ServiceSlot<JobProgress>::Bind(this);
 
 void PachinkoController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
 
-std::string PachinkoController::JobText() const { return ShownText("Drop a ball into each of the four coloured buckets."); }
+std::string PachinkoController::JobText() const {
+    return ShownText("Drop a ball into each of the four coloured buckets.");
+}
 
 JobProgressReading PachinkoController::Progress() const {
     int filled = 0;

@@ -19,7 +19,9 @@ void RocksController::Awake() { engine::ServiceSlot<JobProgress>::Bind(this); }
 
 void RocksController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
 
-std::string RocksController::JobText() const { return ShownText("Hit every rolling rock before it reaches the truck."); }
+std::string RocksController::JobText() const {
+    return ShownText("Hit every rolling rock before it reaches the truck.");
+}
 
 JobProgressReading RocksController::Progress() const {
     return {ShownText("Rocks hit"), rocksDestroyed, HitsNeeded + 1, false};

@@ -1,6 +1,6 @@
 // The whole game in Spanish: every scene of the build list is opened headless with the Spanish
-// table and run for a few seconds (a level also paused once and its controls help opened once); every label on screen must show a
-// text of the Spanish table (or only numbers and symbols) and must fit its rectangle.
+// table and run for a few seconds (a level also paused once and its controls help opened once); every label on screen
+// must show a text of the Spanish table (or only numbers and symbols) and must fit its rectangle.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -17,9 +17,9 @@
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
-#include "game/localization/game_texts.h"
 #include "game/excavator/controls_help.h"
 #include "game/excavator/joystick_axis_labels.h"
+#include "game/localization/game_texts.h"
 #include "game/localization/text_size.h"
 #include "game/scoring/pause_panel_controller.h"
 #include "tests/support/data_folder.h"
@@ -160,10 +160,10 @@ TEST_F(SpanishWalkTest, EveryControlSchemeNamesItsAxesInSpanish) {
     for (int controls : {0, 1}) {
         for (int saeIso : {0, 1}) {
             const game::AxisRoles roles = game::AxisRolesFor(controls, saeIso);
-            for (const std::string& text :
-                 {game::JoystickAxisLabels::Describe(roles.leftY, roles.leftX),
-                  game::JoystickAxisLabels::Describe(roles.rightY, roles.rightX),
-                  game::ControlsHelp::KeyboardLines(controls, saeIso), game::ControlsHelp::GamepadLines(controls, saeIso)}) {
+            for (const std::string& text : {game::JoystickAxisLabels::Describe(roles.leftY, roles.leftX),
+                                            game::JoystickAxisLabels::Describe(roles.rightY, roles.rightX),
+                                            game::ControlsHelp::KeyboardLines(controls, saeIso),
+                                            game::ControlsHelp::GamepadLines(controls, saeIso)}) {
                 const auto spanish = GameTexts::Translate(text);
                 ASSERT_TRUE(spanish) << "scheme " << controls << ", pattern " << saeIso << ": \"" << text << "\"";
                 EXPECT_TRUE(GameTexts::IsSpanishText(*spanish)) << *spanish;
