@@ -28,8 +28,8 @@ void BM_TenThousandUpdatingObjects(benchmark::State& state) {
     for (int i = 0; i < 10'000; ++i) SceneObject::Create("Cell")->AddComponent<Bobber>();
     Runtime::Step(1.0f / 60);
     for (auto _ : state) Runtime::Step(1.0f / 60);
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     Runtime::Reset();
 }
 BENCHMARK(BM_TenThousandUpdatingObjects)->Unit(benchmark::kMillisecond);

@@ -10,13 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/chunk_mesh.h"
-
 #include "engine/base/log.h"
+#include "engine/render/chunk_mesh.h"
 #include "game/report/attempt_history.h"
 #include "game/report/attempt_recorder.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/dirt1_driver.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

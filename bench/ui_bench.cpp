@@ -10,17 +10,17 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
-#include "engine/ui/widgets/button.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/canvas_group.h"
 #include "engine/ui/core/canvas_scaler.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/core/ui_draw_list.h"
 #include "engine/ui/events/event_handlers.h"
 #include "engine/ui/events/event_system.h"
+#include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/mask.h"
-#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
-#include "engine/ui/core/ui_draw_list.h"
 
 using namespace engine;
 
@@ -171,8 +171,8 @@ void BM_FrameWithTwoHeldFingers(benchmark::State& state) {
         Runtime::Step(1.0f / 60);
         ++frame;
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     Runtime::Reset();
 }
 BENCHMARK(BM_FrameWithTwoHeldFingers)->Unit(benchmark::kMicrosecond);

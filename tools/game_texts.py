@@ -3,8 +3,10 @@
 
 Lists every text the game shows that the table content/localization/GameTexts.json has no
 Spanish text for: the labels (Text components) of every scene and prefab, the shown text fields
-of the game's components (intro texts, feedback, the guide's instruction) and the texts the
-game's code puts on labels. Exits 1 when one is missing.
+of the game's components (intro texts, feedback, the guide's instruction, job lines, lock hints)
+and the texts the game's code puts on labels: literals set on a label and those it marks with
+ShownText("...") wherever it builds them (a job counter's label also with its count). Exits 1
+when one is missing.
 
     tools/game_texts.py                 list the missing texts, exit 1 if any
     tools/game_texts.py --all           list every shown text with its source
@@ -27,16 +29,26 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHOWN_FIELDS = {
     "IntroController": ["introSceneStaticData.introString"],
     "FeedbackController": ["feedbackData.*"],
-    "SimpleFeedbackController": ["feedbackData.*"],
+    "SimpleFeedbackController": ["feedbackData.*", "successTitle", "failTitle"],
     "VelkaButtonController": ["instruction", "damageStrings[]"],
     "HighScoreText": ["prefix+number"],
     "LevelCompleteAnimator": ["feedbackString"],
+    "GenerateDirtGrid": ["jobText", "progressLabel"],
+    "TaskSelect": ["unlockHint"],
+    "BonusLevelUI": ["unlockHint"],
 }
 
 # Statements of the game's code whose string literals end up on a label.
 CODE_TRIGGERS = re.compile(r"->text\s*=|\.text\s*=|PraiseStep\(|SetBannerText\(|damageStrings\{|\bTr\(")
 CODE_SKIP = re.compile(r"((GetInt|SetInt|GetString|SetString|HasKey|Find|Play|Log::\w+|CompareTag)\(|[=!]=)\s*$")
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
+# Texts the code marks as shown wherever it builds them: ShownText("Loads in the truck"), with
+# printf conversions standing for numbers.
+MARKED = re.compile(r'\bShownText\(\s*"((?:[^"\\]|\\.)*)"\s*\)')
+CONVERSION = re.compile(r"%[-+ 0#]*\d*(?:\.\d+)?[dgfiu]")
+# A job's counter reading ({label, done, needed, asPercent}): the HUD shows its label alone and
+# with the count, "Loads in the truck  3 / 30" or "Trench dug  45%".
+READING = re.compile(r'(?:=|\breturn)\s*\{\s*ShownText\(\s*"((?:[^"\\]|\\.)*)"\s*\)[^;{}]*,\s*(true|false)\s*\}')
 
 
 def canonical(text):
@@ -121,6 +133,19 @@ def code_texts():
         with open(path, encoding="utf-8") as f:
             source = f.read()
         source = re.sub(r"//[^\n]*", "", source)
+        for match in MARKED.finditer(source):
+            count = [0]
+
+            def number(_):
+                mark = "{%d}" % count[0]
+                count[0] += 1
+                return mark
+
+            text = bytes(match.group(1), "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
+            found.append((CONVERSION.sub(number, text), where))
+        for match in READING.finditer(source):
+            found.append((match.group(1) + ("  {0}%" if match.group(2) == "true" else "  {0} / {1}"), where))
+        source = MARKED.sub("", source)
         for statement in re.split(r"[;}]\s*\n", source):
             if not CODE_TRIGGERS.search(statement):
                 continue

@@ -26,8 +26,8 @@
 #include "game/report/history_export.h"
 #include "game/shell/dev_mode.h"
 #include "game/shell/game_options.h"
-#include "platform/net/aws_wrapper.h"
 #include "game/shell/level_data.h"
+#include "platform/net/aws_wrapper.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     std::string contentDir;
     cli.add_flag("--headless", headless, "Run without a window or sound device, at a fixed 1/60 s frame");
     cli.add_option("--scene", run.scene, "Scene to start (default: the first of the build list)")
-        ->check([](const std::string& name) { return name.empty() ? std::string("needs a scene name") : std::string(); });
+        ->check(
+            [](const std::string& name) { return name.empty() ? std::string("needs a scene name") : std::string(); });
     cli.add_option("--frames", run.frames, "Frames to run (default: until interrupted or the window closes)")
         ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--dev", window.developerMode, "Developer mode: F1 opens the overlay");
     cli.add_option("--antialias", window.antialiasSamples,
                    "Samples per pixel for smooth edges (default 1: none; 4 suits a graphics card)");
-    auto* widthOption = cli.add_option("--width", window.width, "Window width (default 1280, or less to fit the screen)");
+    auto* widthOption =
+        cli.add_option("--width", window.width, "Window width (default 1280, or less to fit the screen)");
     auto* heightOption =
         cli.add_option("--height", window.height, "Window height (default 720, or less to fit the screen)");
     std::string levelResult;

@@ -54,7 +54,6 @@ bool ReadCurrent(const Animator::Playback::Binding& b, Vector4& out) {
     return true;
 }
 
-
 }  // namespace
 
 void Write(Animator::Playback::Binding& b, const Vector4& v) {
@@ -93,7 +92,6 @@ void Write(Animator::Playback::Binding& b, const Vector4& v) {
             break;
     }
 }
-
 
 void Bind(Animator& self, Animator::Playback& pb,
           const std::function<void(const std::string&, const std::string&)>& warn) {

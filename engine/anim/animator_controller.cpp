@@ -397,7 +397,6 @@ public:
             c.layers.push_back(std::move(layer));
         }
     }
-
 };
 
 }  // namespace

@@ -37,7 +37,7 @@ Vector4 SampleCurve(const AnimationCurve& curve, float seconds) {
 }  // namespace
 
 void Evaluator::SampleState(const AnimatorLayer& layer, int stateIndex, double time, std::vector<Vector4>& values,
-                 std::vector<uint8_t>& has) {
+                            std::vector<uint8_t>& has) {
     const AnimatorState& s = layer.states[static_cast<size_t>(stateIndex)];
     if (s.clip < 0) return;
     const AnimationClip& clip = c.clips[static_cast<size_t>(s.clip)];

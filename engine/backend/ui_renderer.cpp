@@ -6,8 +6,8 @@
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/shaders/shader_sources.h"
 #include "engine/render/ui_mesh_builder.h"
-#include "engine/ui/events/event_system.h"
 #include "engine/ui/core/ui_draw_list.h"
+#include "engine/ui/events/event_system.h"
 
 namespace engine::backend {
 struct UiRenderer::Impl {

@@ -53,8 +53,8 @@ struct WindowSize {
 inline WindowSize FitWindowToScreen(WindowSize asked, int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0 || asked.width <= 0 || asked.height <= 0) return asked;
     if (asked.width <= screenWidth && asked.height <= screenHeight) return asked;
-    const double scale = std::min(static_cast<double>(screenWidth) / asked.width,
-                                  static_cast<double>(screenHeight) / asked.height);
+    const double scale =
+        std::min(static_cast<double>(screenWidth) / asked.width, static_cast<double>(screenHeight) / asked.height);
     return {std::max(1, static_cast<int>(asked.width * scale)), std::max(1, static_cast<int>(asked.height * scale))};
 }
 

@@ -187,19 +187,19 @@ private:
 }  // namespace engine
 
 // In a component class body: its type name, cloning and base for GB_FIELDS.
-#define GB_COMPONENT(Type, Base)                                                                   \
-public:                                                                                            \
-    using Super = Base;                                                                            \
-    using Self = Type;                                                                             \
-    static constexpr std::string_view StaticTypeName = #Type;                                      \
-    std::string_view TypeName() const override { return StaticTypeName; }                         \
+#define GB_COMPONENT(Type, Base)                                                                          \
+public:                                                                                                   \
+    using Super = Base;                                                                                   \
+    using Self = Type;                                                                                    \
+    static constexpr std::string_view StaticTypeName = #Type;                                             \
+    std::string_view TypeName() const override { return StaticTypeName; }                                 \
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
-    /* A subclass that does not declare itself with this macro keeps every step. */               \
-    unsigned FrameSteps() const override {                                                         \
-        return typeid(*this) == typeid(Type) ? ::engine::detail::FrameStepsOf<Type>()              \
-                                             : ::engine::detail::kAllFrameSteps;                   \
-    }                                                                                              \
-                                                                                                   \
+    /* A subclass that does not declare itself with this macro keeps every step. */                       \
+    unsigned FrameSteps() const override {                                                                \
+        return typeid(*this) == typeid(Type) ? ::engine::detail::FrameStepsOf<Type>()                     \
+                                             : ::engine::detail::kAllFrameSteps;                          \
+    }                                                                                                     \
+                                                                                                          \
 private:
 
 #define GB_VISIT_ONE_METHOD(m) v.Method(#m, ::engine::detail::BindMethod(this, &Self::m));

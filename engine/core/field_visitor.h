@@ -76,7 +76,9 @@ public:
     void Colour(std::string_view, Color&) override {}
     void Enum(std::string_view, int&, std::span<const EnumEntry>) override {}
     void Reference(std::string_view, ReferenceField&) override {}
-    void Record(std::string_view, const std::function<void(FieldVisitor&)>& visitFields) override { visitFields(*this); }
+    void Record(std::string_view, const std::function<void(FieldVisitor&)>& visitFields) override {
+        visitFields(*this);
+    }
     void Array(std::string_view, ArrayField& array) override {
         for (size_t i = 0; i < array.Size(); ++i) array.VisitElement(i, *this);
     }
@@ -84,9 +86,13 @@ public:
 
 namespace detail {
 template <class T>
-concept HasVisitFields = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+concept HasVisitFields = requires(T& t, FieldVisitor& v) {
+    t.VisitFields(v);
+};
 template <class T>
-concept HasEnumNames = std::is_enum_v<T> && requires(T t) { EnumEntries(t); };
+concept HasEnumNames = std::is_enum_v<T> && requires(T t) {
+    EnumEntries(t);
+};
 template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
@@ -153,8 +159,7 @@ void VisitField(FieldVisitor& v, std::string_view name, T& field) {
         if (std::memcmp(&value, &field.get(), sizeof(value)) != 0) field = value;
     } else if constexpr (detail::IsHandle<T>::value) {
         using Target = typename detail::IsHandle<T>::Target;
-        ReferenceField ref{field.IdRef(),
-                           [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; },
+        ReferenceField ref{field.IdRef(), [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; },
                            Target::StaticTypeName, Target::IsComponentType};
         v.Reference(name, ref);
     } else if constexpr (detail::IsVector<T>::value) {
@@ -188,19 +193,19 @@ void VisitField(FieldVisitor& v, std::string_view name, T& field) {
     void VisitFields(::engine::FieldVisitor& v) { GB_FOR_EACH(GB_VISIT_ONE_FIELD, __VA_ARGS__) }
 
 // In a component (after GB_COMPONENT): declares the fields scene files set and clones copy.
-#define GB_FIELDS(...)                                      \
+#define GB_FIELDS(...)                                     \
     void VisitFields(::engine::FieldVisitor& v) override { \
-        Super::VisitFields(v);                              \
-        GB_FOR_EACH(GB_VISIT_ONE_FIELD, __VA_ARGS__)        \
+        Super::VisitFields(v);                             \
+        GB_FOR_EACH(GB_VISIT_ONE_FIELD, __VA_ARGS__)       \
     }
 
 #define GB_ENUM_ENTRY(e) ::engine::EnumEntry{#e, static_cast<int>(EnumType::e)},
 
 // An enum class with sequential values whose member names scene files and the inspector use.
-#define GB_ENUM(Name, ...)                                                                \
-    enum class Name { __VA_ARGS__ };                                                      \
-    inline std::span<const ::engine::EnumEntry> EnumEntries(Name) {                      \
-        using EnumType = Name;                                                            \
+#define GB_ENUM(Name, ...)                                                                      \
+    enum class Name { __VA_ARGS__ };                                                            \
+    inline std::span<const ::engine::EnumEntry> EnumEntries(Name) {                             \
+        using EnumType = Name;                                                                  \
         static const ::engine::EnumEntry entries[] = {GB_FOR_EACH(GB_ENUM_ENTRY, __VA_ARGS__)}; \
-        return entries;                                                                   \
+        return entries;                                                                         \
     }

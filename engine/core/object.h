@@ -58,7 +58,7 @@ class Handle {
 public:
     Handle() = default;
     Handle(T* object) : id(object ? object->GetId() : ObjectId{}) {}  // NOLINT: implicit by design
-    Handle(std::nullptr_t) {}                                           // NOLINT
+    Handle(std::nullptr_t) {}                                         // NOLINT
     static Handle FromId(ObjectId objectId) {
         Handle h;
         h.id = objectId;

@@ -79,7 +79,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const SceneObject* o = this; o; o = o->transform().parent() ? &o->transform().parent()->sceneObject() : nullptr)
+        for (const SceneObject* o = this; o;
+             o = o->transform().parent() ? &o->transform().parent()->sceneObject() : nullptr)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -143,7 +144,8 @@ void MakeTemplate(SceneObject& root);
 // Clones an object or template with all its children and component fields; references
 // inside the cloned hierarchy point at the clone's own objects.
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
-SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                         Transform* parent = nullptr);
 
 // Every live, active-in-hierarchy component of type T in creation order (inactive too if asked).
 template <class T>

@@ -37,15 +37,25 @@ public:
 
     // The value's own operators, for a value type that defines them as members (Vector3).
     template <class U>
-    auto operator+(const U& o) const -> decltype(std::declval<const T&>() + o) { return value + o; }
+    auto operator+(const U& o) const -> decltype(std::declval<const T&>() + o) {
+        return value + o;
+    }
     template <class U>
-    auto operator-(const U& o) const -> decltype(std::declval<const T&>() - o) { return value - o; }
+    auto operator-(const U& o) const -> decltype(std::declval<const T&>() - o) {
+        return value - o;
+    }
     template <class U>
-    auto operator*(const U& o) const -> decltype(std::declval<const T&>() * o) { return value * o; }
+    auto operator*(const U& o) const -> decltype(std::declval<const T&>() * o) {
+        return value * o;
+    }
     template <class U>
-    auto operator/(const U& o) const -> decltype(std::declval<const T&>() / o) { return value / o; }
+    auto operator/(const U& o) const -> decltype(std::declval<const T&>() / o) {
+        return value / o;
+    }
     template <class U = T>
-    auto operator-() const -> decltype(-std::declval<const U&>()) { return -value; }
+    auto operator-() const -> decltype(-std::declval<const U&>()) {
+        return -value;
+    }
 
     // Writes to every Watched field so far.
     static uint64_t Writes() { return detail::watchedWrites; }

@@ -1,11 +1,10 @@
 #include "engine/io/content.h"
 
-#include "engine/base/content_root.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/content_root.h"
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
@@ -78,9 +77,7 @@ bool BuildScene(const std::string& sceneName) {
 
 }  // namespace
 
-std::filesystem::path Content::Root() {
-    return ContentRoot::Get();
-}
+std::filesystem::path Content::Root() { return ContentRoot::Get(); }
 
 void Content::SetRoot(std::filesystem::path folder) {
     ContentRoot::Set(std::move(folder));

@@ -184,7 +184,6 @@ void ApplyPending(BodyState& b, auto& pending, float dt) {
     pending = {};
 }
 
-
 }  // namespace
 
 void Wake(BodyState* b) {

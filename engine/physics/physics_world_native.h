@@ -219,7 +219,6 @@ private:
     };
 };
 
-
 // Bullet's parts, recreated on a reset so a fresh game numbers its proxies from the start.
 struct Bullet {
     Bullet() {
@@ -298,9 +297,7 @@ inline btTransform WorldPoseOf(const ColliderState& s) {
     return btTransform(ToBt(s.transform->rotation()), ToBt(s.transform->TransformPoint(s.native->center)));
 }
 
-inline btTransform PoseOfTransform(const Transform& t) {
-    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
-}
+inline btTransform PoseOfTransform(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
 
 // Shapes (physics_world_shapes.cpp).
 std::unique_ptr<btCollisionShape> BuildShape(ColliderState& s);

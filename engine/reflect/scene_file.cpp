@@ -17,10 +17,10 @@
 #include <sstream>
 
 #include "engine/base/log.h"
-#include "engine/reflect/bounded_json.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "engine/reflect/bounded_json.h"
 #include "engine/reflect/json_field_reader.h"
 #include "engine/reflect/prefab_library.h"
 #include "engine/reflect/reference_target.h"

@@ -190,7 +190,8 @@ bool MaterialLibrary::LoadJson(std::string_view text, std::string_view sourceNam
     std::string why;
     nlohmann::json root = BoundedJson::Parse<nlohmann::json>(text, &why);
     if (root.is_discarded() || !root.is_object()) {
-        Log::Error(std::string(sourceName) + ": not a JSON object of materials" + (why.empty() ? "" : " (" + why + ")"));
+        Log::Error(std::string(sourceName) + ": not a JSON object of materials" +
+                   (why.empty() ? "" : " (" + why + ")"));
         return false;
     }
     for (auto it = root.begin(); it != root.end(); ++it) {

@@ -55,9 +55,9 @@ struct FaceDir {
     int normalAxis, axisA, axisB;
 };
 constexpr FaceDir kFaces[6] = {
-    {1, 0, 0, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0, 1, 2},   {-1, 0, 0, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 0, 1, 2},
-    {0, 1, 0, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1, 0, 2},   {0, -1, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, 1, 0, 2},
-    {0, 0, 1, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, 2, 0, 1},  {0, 0, -1, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 2, 0, 1},
+    {1, 0, 0, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0, 1, 2},  {-1, 0, 0, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 0, 1, 2},
+    {0, 1, 0, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1, 0, 2},  {0, -1, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, 1, 0, 2},
+    {0, 0, 1, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, 2, 0, 1}, {0, 0, -1, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 2, 0, 1},
 };
 
 // A rectangle of faces in a plane: cells [a0, a1) x [b0, b1) along the plane's two axes.
@@ -96,8 +96,8 @@ bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>
         // Where the grid sits, to a thousandth of a cell.
         offsetKey[a] = std::llround((static_cast<double>(p[a]) - c * s) / s * 1000.0);
     }
-    const GridKey key{std::llround(static_cast<double>(s) * 1e5), offsetKey[0], offsetKey[1], offsetKey[2], layer,
-                      shadowFlags};
+    const GridKey key{
+        std::llround(static_cast<double>(s) * 1e5), offsetKey[0], offsetKey[1], offsetKey[2], layer, shadowFlags};
     auto [it, inserted] = grids.try_emplace(key);
     Grid& g = it->second;
     if (inserted || g.cells.empty()) {
@@ -122,8 +122,7 @@ bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>
     return true;
 }
 
-void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::vector<int64_t>& cells,
-                                  ChunkState& st) {
+void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::vector<int64_t>& cells, ChunkState& st) {
     int64_t cx, cy, cz;
     Decode(chunkKey, cx, cy, cz);
     const int64_t base[3] = {cx << kChunkShift, cy << kChunkShift, cz << kChunkShift};

@@ -203,12 +203,18 @@ int RoutineScheduler::CountOwnedBy(uint64_t ownerId) {
 void RoutineScheduler::ResumeFrame() {
     Pass([](RoutineEntry& e) {
         switch (e.kind) {
-            case WaitKind::NextFrame: return e.frame < Time::frameCount;
-            case WaitKind::Seconds: return Time::time >= e.resumeAt;
-            case WaitKind::RealSeconds: return Time::unscaledTime >= e.resumeAt;
-            case WaitKind::Until: return !e.predicate || e.predicate();
-            case WaitKind::Routine: return !State().byId.contains(e.awaited);
-            default: return false;
+            case WaitKind::NextFrame:
+                return e.frame < Time::frameCount;
+            case WaitKind::Seconds:
+                return Time::time >= e.resumeAt;
+            case WaitKind::RealSeconds:
+                return Time::unscaledTime >= e.resumeAt;
+            case WaitKind::Until:
+                return !e.predicate || e.predicate();
+            case WaitKind::Routine:
+                return !State().byId.contains(e.awaited);
+            default:
+                return false;
         }
     });
 }

@@ -18,7 +18,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
 #include "game/excavator/excavator_animator_controller.h"
 
 namespace game {
@@ -257,9 +257,11 @@ void AddChannel(std::string& key, const AnimationValues& channel) {
 
 }  // namespace
 
-std::string ArmKinematics::TableKey(const ExcavatorAnimatorController& r, engine::Vector3 pivot, float reference) const {
+std::string ArmKinematics::TableKey(const ExcavatorAnimatorController& r, engine::Vector3 pivot,
+                                    float reference) const {
     std::string key = r.sceneObject().name + '|';
-    for (const AnimationValues* channel : {&r.boom, &r.stick, &r.bucket, &r.stickAndBucket, &r.rotate}) AddChannel(key, *channel);
+    for (const AnimationValues* channel : {&r.boom, &r.stick, &r.bucket, &r.stickAndBucket, &r.rotate})
+        AddChannel(key, *channel);
     key += std::to_string(r.controls) + '|';
     for (float f : r.transform().localToWorldMatrix().m) AddBits(key, f);
     for (float f : {pivot.x, pivot.y, pivot.z, reference}) AddBits(key, f);

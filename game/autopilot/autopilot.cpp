@@ -22,8 +22,8 @@
 #include "game/autopilot/rock_pilot.h"
 #include "game/autopilot/rock_roll_pilot.h"
 #include "game/autopilot/sort_pilot.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
 #include "game/tutorial/tutorial_controller.h"
@@ -358,7 +358,8 @@ void Autopilot::FollowLesson() {
         lessonStep = step;
         lessonPhase = 0;
     }
-    const JoyStickController* joystick = (leftSide ? lesson->leftJoyStickController : lesson->rightJoyStickController).Get();
+    const JoyStickController* joystick =
+        (leftSide ? lesson->leftJoyStickController : lesson->rightJoyStickController).Get();
     if (!joystick) return;
     const float reading = horizontal ? joystick->X() : joystick->Y();
     const float toward = lessonPhase == 0 ? push : -push;

@@ -7,11 +7,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/dirt_voxel.h"
-#include "game/dirt/generate_dirt_grid.h"
-#include "game/dirt/original_pile.h"
-#include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/dirt/grid/dirt_voxel.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
+#include "game/dirt/grid/set_dirt_vox_diggable_states.h"
+#include "game/dirt/piles/original_pile.h"
 
 namespace game {
 
@@ -95,8 +95,7 @@ public:
 private:
     uint32_t CellOf(engine::Vector3 c) const {
         int k3[3];
-        for (int k = 0; k < 3; ++k)
-            k3[k] = std::clamp(static_cast<int>((c[k] - low[k]) / cell), 0, size[k] - 1);
+        for (int k = 0; k < 3; ++k) k3[k] = std::clamp(static_cast<int>((c[k] - low[k]) / cell), 0, size[k] - 1);
         return static_cast<uint32_t>((static_cast<size_t>(k3[1]) * size[2] + k3[2]) * size[0] + k3[0]);
     }
 
@@ -112,11 +111,16 @@ private:
 
 DigJob DigJobOf(const GenerateDirtGrid& grid) {
     switch (grid.levelKind) {
-        case DirtJobKind::WaterTrench: return DigJob::WaterTrench;
-        case DirtJobKind::BackFill: return DigJob::BackFill;
-        case DirtJobKind::DigTrench: return DigJob::DigTrench;
-        case DirtJobKind::Tutorial: return DigJob::Tutorial;
-        default: return DigJob::DigAny;
+        case DirtJobKind::WaterTrench:
+            return DigJob::WaterTrench;
+        case DirtJobKind::BackFill:
+            return DigJob::BackFill;
+        case DirtJobKind::DigTrench:
+            return DigJob::DigTrench;
+        case DirtJobKind::Tutorial:
+            return DigJob::Tutorial;
+        default:
+            return DigJob::DigAny;
     }
 }
 

@@ -99,8 +99,7 @@ void CarryPilot::Update() {
             break;
         case State::Approach:
             // Over the load with the boom up.
-            if (Steer({CarryBoom, pick.reach, pick.swing}, {.swingTolerance = 0.002f}) || timedOut)
-                Enter(State::Lower);
+            if (Steer({CarryBoom, pick.reach, pick.swing}, {.swingTolerance = 0.002f}) || timedOut) Enter(State::Lower);
             break;
         case State::Lower: {
             // Down onto it; the ground or the machine's bounds may stop the bucket short.
@@ -153,8 +152,8 @@ void CarryPilot::Update() {
                 Enter(State::Settle);
                 break;
             }
-            Steer({dump.boom, std::min(1.0f, dump.reach + 0.1f), dump.swing}, {.boom = false, .swing = false,
-                                                                              .maxPush = 0.3f});
+            Steer({dump.boom, std::min(1.0f, dump.reach + 0.1f), dump.swing},
+                  {.boom = false, .swing = false, .maxPush = 0.3f});
             if (timedOut) Enter(State::Settle);
             break;
         case State::Settle:

@@ -69,15 +69,17 @@ bool BoxTester::Touches(engine::Vector3 cubeCenter, engine::Vector3 halfSize) co
     return true;
 }
 
-void ReachTable::Build(const std::function<Sample(float, float)>& probe, engine::Vector3 pivot_,
-                       float referenceSwing_, float turnSign_) {
+void ReachTable::Build(const std::function<Sample(float, float)>& probe, engine::Vector3 pivot_, float referenceSwing_,
+                       float turnSign_) {
     pivot = pivot_;
     referenceSwing = referenceSwing_;
     turnSign = turnSign_;
     samples.assign(static_cast<size_t>(BoomSteps + 1) * (ReachSteps + 1), Sample{});
     for (int i = 0; i <= BoomSteps; ++i)
-        for (int j = 0; j <= ReachSteps; ++j) samples[static_cast<size_t>(i) * (ReachSteps + 1) + j] = probe(Boom(i), Reach(j));
-    const engine::Vector3 mid = samples[static_cast<size_t>(BoomSteps / 2) * (ReachSteps + 1) + ReachSteps / 2].box.center;
+        for (int j = 0; j <= ReachSteps; ++j)
+            samples[static_cast<size_t>(i) * (ReachSteps + 1) + j] = probe(Boom(i), Reach(j));
+    const engine::Vector3 mid =
+        samples[static_cast<size_t>(BoomSteps / 2) * (ReachSteps + 1) + ReachSteps / 2].box.center;
     referenceHeading = std::atan2(mid.x - pivot.x, mid.z - pivot.z);
     BuildPlumbLines(probe);
 }

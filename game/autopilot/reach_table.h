@@ -64,8 +64,8 @@ public:
     // probe shows the rig at (boom, reach) with the reference swing and reads the bucket.
     // turnSign: +1 when a higher swing value turns the arm the way a positive turn about the
     // upright axis does, -1 otherwise.
-    void Build(const std::function<Sample(float boom, float reach)>& probe, engine::Vector3 pivot,
-               float referenceSwing, float turnSign);
+    void Build(const std::function<Sample(float boom, float reach)>& probe, engine::Vector3 pivot, float referenceSwing,
+               float turnSign);
     bool Built() const { return !samples.empty(); }
 
     static float Boom(int i) { return static_cast<float>(i) / BoomSteps; }

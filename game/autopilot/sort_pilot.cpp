@@ -17,9 +17,9 @@
 #include "game/autopilot/carry_job.h"
 #include "game/autopilot/carry_pilot.h"
 #include "game/autopilot/pilot_installer.h"
-#include "game/dirt/generate_dirt_grid.h"
-#include "game/dirt/rock_controller.h"
-#include "game/dirt/rock_dig_and_drop_controller.h"
+#include "game/dirt/bucket/rock_dig_and_drop_controller.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
+#include "game/dirt/rocks/rock_controller.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/scoring/score_manager.h"
 

@@ -5,6 +5,7 @@
 #include "engine/io/player_prefs.h"
 #include "game/excavator/controls.h"
 #include "game/excavator/joystick_axis_labels.h"
+#include "game/localization/shown_text.h"
 #include "game/shell/dev_mode.h"
 
 namespace game {
@@ -21,14 +22,16 @@ std::string Line(const std::string& keys, const std::string& motion) {
 
 std::string ControlsHelp::KeyboardLines(int controls, int controlsSaeIso) {
     const AxisRoles roles = AxisRolesFor(controls, controlsSaeIso);
-    return "KEYBOARD\n" + Line("T / G", roles.leftY) + Line("F / H", roles.leftX) +
-           Line("\u2191 / \u2193", roles.rightY) + Line("\u2190 / \u2192", roles.rightX) + "Esc   pause\nF1   this help";
+    return std::string(ShownText("KEYBOARD")) + "\n" + Line("T / G", roles.leftY) + Line("F / H", roles.leftX) +
+           Line("\u2191 / \u2193", roles.rightY) + Line("\u2190 / \u2192", roles.rightX) + ShownText("Esc   pause") +
+           "\n" + ShownText("F1   this help");
 }
 
 std::string ControlsHelp::GamepadLines(int controls, int controlsSaeIso) {
     const AxisRoles roles = AxisRolesFor(controls, controlsSaeIso);
-    return "GAMEPAD\n" + Line("Left stick \u2195", roles.leftY) + Line("Left stick \u2194", roles.leftX) +
-           Line("Right stick \u2195", roles.rightY) + Line("Right stick \u2194", roles.rightX) + "Start   pause";
+    return std::string(ShownText("GAMEPAD")) + "\n" + Line("Left stick \u2195", roles.leftY) +
+           Line("Left stick \u2194", roles.leftX) + Line("Right stick \u2195", roles.rightY) +
+           Line("Right stick \u2194", roles.rightX) + ShownText("Start   pause");
 }
 
 void ControlsHelp::Start() {

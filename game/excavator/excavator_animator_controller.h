@@ -6,10 +6,10 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "game/excavator/animation_values.h"
-#include "game/excavator/joy_stick_controller.h"
-#include "game/excavator/orbit_camera.h"
 #include "game/excavator/bounds_collider.h"
+#include "game/excavator/joy_stick_controller.h"
 #include "game/excavator/machine_rig.h"
+#include "game/excavator/orbit_camera.h"
 
 namespace game {
 

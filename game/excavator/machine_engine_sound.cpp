@@ -22,7 +22,8 @@ void MachineEngineSound::Start() {
             carrier = component;
             break;
         }
-    for (JoyStickController* joystick : engine::FindObjectsOfType<JoyStickController>()) joysticks.emplace_back(joystick);
+    for (JoyStickController* joystick : engine::FindObjectsOfType<JoyStickController>())
+        joysticks.emplace_back(joystick);
     if (AudioManager* audio = AudioManager::instance())
         if (const Sound* sound = audio->Find(EngineSoundName)) {
             basePitch = sound->pitch;

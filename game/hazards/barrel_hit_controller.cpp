@@ -2,8 +2,8 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "game/hazards/hazard_hit.h"
 #include "game/excavator/foundation_bounds_collider.h"
+#include "game/hazards/hazard_hit.h"
 
 namespace game {
 

@@ -42,9 +42,15 @@ void FailManager::OnDestroy() {
 
 void FailManager::Fail(FailKind kind) {
     switch (kind) {
-        case FailKind::Crash: DoFailActions(""); break;
-        case FailKind::Pachinko: DoFailActions(PachinkoFailure); break;
-        case FailKind::WaterMain: DoWaterFailActions(); break;
+        case FailKind::Crash:
+            DoFailActions("");
+            break;
+        case FailKind::Pachinko:
+            DoFailActions(PachinkoFailure);
+            break;
+        case FailKind::WaterMain:
+            DoWaterFailActions();
+            break;
     }
 }
 

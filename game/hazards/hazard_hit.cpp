@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/physics/collider.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/scoring/score_manager.h"
 #include "game/shell/audio_manager.h"

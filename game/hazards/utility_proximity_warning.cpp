@@ -38,7 +38,8 @@ void UtilityProximityWarning::Update() {
     if (light->activeSelf() != on) light->SetActive(on);
     const engine::Color colour = level == UtilityWarningLevel::Danger ? dangerColor : closeColor;
     for (engine::MeshRenderer* renderer : light->GetComponentsInChildren<engine::MeshRenderer>(true))
-        if (const auto material = renderer->material(); material && !(material->color == colour)) material->color = colour;
+        if (const auto material = renderer->material(); material && !(material->color == colour))
+            material->color = colour;
 }
 
 }  // namespace game

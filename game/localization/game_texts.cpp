@@ -27,7 +27,7 @@ namespace {
 
 struct Canonical {
     std::string text;
-    std::vector<std::string> breaks;  // the source's line breaks, in order
+    std::vector<std::string> breaks;   // the source's line breaks, in order
     std::vector<std::string> numbers;  // with placeholders: the numbers taken out
 };
 
@@ -127,7 +127,7 @@ std::string RestoreBreaks(const std::string& canonical, const std::vector<std::s
 struct Table {
     std::vector<GameTexts::Entry> entries;
     std::unordered_map<std::string, std::string> spanish;  // canonical English -> canonical Spanish
-    std::unordered_set<std::string> spanishTexts;           // canonical Spanish, with placeholders
+    std::unordered_set<std::string> spanishTexts;          // canonical Spanish, with placeholders
     GameTexts::Language current = GameTexts::Language::ENGLISH;
     bool installed = false;
 };
@@ -152,6 +152,36 @@ const std::string* Find(const Table& table, const Canonical& source, std::vector
     if (numbers.empty()) return nullptr;
     found = table.spanish.find(pattern);
     return found != table.spanish.end() ? &found->second : nullptr;
+}
+
+// A text of several lines whose every line with a letter is found through `line` (lines
+// without letters, "12" or "↕", stay as they are); none when one is not, or for one line.
+bool HasLetter(const std::string& line) {
+    for (unsigned char c : line)
+        if (std::isalpha(c)) return true;
+    return false;
+}
+
+template <typename LineLookup>
+std::optional<std::string> ByLines(const std::string& canonical, LineLookup line) {
+    if (canonical.find('\n') == std::string::npos) return std::nullopt;
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        const size_t end = canonical.find('\n', start);
+        const std::string piece = canonical.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (HasLetter(piece)) {
+            std::optional<std::string> shown = line(piece);
+            if (!shown) return std::nullopt;
+            out += *shown;
+        } else {
+            out += piece;
+        }
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 // The platform's labels follow the game's language: the manager starts each scene in English.
@@ -229,7 +259,8 @@ void GameTexts::Install() {
     const auto folder = engine::ContentRoot::Get() / "localization";
     const std::string game = engine::TextFile::Read(folder / "GameTexts.json").value_or("");
     const std::string platform = engine::TextFile::Read(folder / "TJYLocalizationFile.json").value_or("");
-    if (game.empty()) engine::Log::Error("GameTexts: localization/GameTexts.json is missing; every text shows in English");
+    if (game.empty())
+        engine::Log::Error("GameTexts: localization/GameTexts.json is missing; every text shows in English");
     LoadFrom(game, platform);
     if (!table.installed) {
         table.installed = true;
@@ -264,8 +295,18 @@ std::optional<std::string> GameTexts::TranslateTo(std::string_view source, Langu
     const Canonical canonical = Canonicalize(source);
     std::vector<std::string> numbers;
     const std::string* found = Find(State(), canonical, numbers);
-    if (!found) return std::nullopt;
-    return RestoreBreaks(FillPlaceholders(*found, numbers), canonical.breaks);
+    if (found) return RestoreBreaks(FillPlaceholders(*found, numbers), canonical.breaks);
+    // A text the code puts together line by line (the controls help) is found line by line.
+    std::optional<std::string> joined =
+        ByLines(canonical.text, [](const std::string& line) -> std::optional<std::string> {
+            std::vector<std::string> lineNumbers;
+            const Canonical one{line, {}, {}};
+            const std::string* part = Find(State(), one, lineNumbers);
+            if (!part) return std::nullopt;
+            return FillPlaceholders(*part, lineNumbers);
+        });
+    if (!joined) return std::nullopt;
+    return RestoreBreaks(*joined, canonical.breaks);
 }
 
 std::string GameTexts::Tr(std::string_view source) {
@@ -282,8 +323,17 @@ bool GameTexts::IsSpanishText(std::string_view shown) {
     const Table& table = State();
     const std::string canonical = Canonicalize(shown).text;
     if (table.spanishTexts.count(canonical)) return true;
-    std::vector<std::string> numbers;
-    return table.spanishTexts.count(WithPlaceholders(canonical, numbers)) != 0;
+    auto isSpanish = [&table](const std::string& text) {
+        if (table.spanishTexts.count(text)) return true;
+        std::vector<std::string> numbers;
+        return table.spanishTexts.count(WithPlaceholders(text, numbers)) != 0;
+    };
+    if (isSpanish(canonical)) return true;
+    return ByLines(canonical,
+                   [&](const std::string& line) -> std::optional<std::string> {
+                       return isSpanish(line) ? std::optional<std::string>(line) : std::nullopt;
+                   })
+        .has_value();
 }
 
 const std::vector<GameTexts::Entry>& GameTexts::Entries() { return State().entries; }

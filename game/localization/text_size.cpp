@@ -7,9 +7,12 @@ namespace game {
 
 float TextSize::Factor(Step step) {
     switch (step) {
-        case Step::Normal: return 1.0f;
-        case Step::Large: return 1.2f;
-        case Step::Largest: return 1.4f;
+        case Step::Normal:
+            return 1.0f;
+        case Step::Large:
+            return 1.2f;
+        case Step::Largest:
+            return 1.4f;
     }
     return 1.0f;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/service_slot.h"
+#include "game/localization/shown_text.h"
 #include "game/objectives/dirt_status_checker.h"
 #include "game/objectives/rock_status_checker.h"
 
@@ -17,7 +18,9 @@ void SortJobProgress::Start() { engine::ServiceSlot<JobProgress>::Bind(this); }
 
 void SortJobProgress::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
 
-std::string SortJobProgress::JobText() const { return "Rocks into the blue truck, dirt into the red truck."; }
+std::string SortJobProgress::JobText() const {
+    return ShownText("Rocks into the blue truck, dirt into the red truck.");
+}
 
 JobProgressReading SortJobProgress::Progress() const {
     int done = 0, needed = 0;
@@ -29,7 +32,7 @@ JobProgressReading SortJobProgress::Progress() const {
         done += std::min(rocks->rocksInRockTruck, rocks->totalNumberOfRocks);
         needed += rocks->totalNumberOfRocks;
     }
-    return {"Loads sorted", done, needed, false};
+    return {ShownText("Loads sorted"), done, needed, false};
 }
 
 }  // namespace game

@@ -3,8 +3,8 @@
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "game/objectives/objective_task.h"
 #include "game/objectives/job_result.h"
+#include "game/objectives/objective_task.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "engine/ui/core/rect_transform.h"
+#include "game/localization/shown_text.h"
 
 namespace game {
 
@@ -35,7 +36,7 @@ void DamagePopup::OnDamage(const DamageHit& hit) {
     at.x = std::clamp(at.x, own.width * 0.5f, std::max(own.width * 0.5f, area.width - own.width * 0.5f));
     at.y = std::clamp(at.y, own.height, std::max(own.height, area.height - own.height - rise));
     char line[64];
-    std::snprintf(line, sizeof line, "OUCH!  %g / %d", static_cast<double>(hit.total), hit.limit);
+    std::snprintf(line, sizeof line, ShownText("OUCH!  %g / %d"), static_cast<double>(hit.total), hit.limit);
     text->text = line;
     StopRoutine(showing);
     showing = StartRoutine(Show(at));

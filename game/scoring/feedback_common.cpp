@@ -89,7 +89,6 @@ int TotalStars() {
     return store ? store->GetAllStars() : 0;
 }
 
-
 void CentreActiveButtons(const std::vector<engine::Handle<engine::Image>>& buttons) {
     constexpr float Gap = 25.0f;
     std::vector<engine::RectTransform*> row;

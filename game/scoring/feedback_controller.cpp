@@ -7,8 +7,8 @@
 #include "engine/core/scene_object.h"
 #include "game/scoring/feedback_common.h"
 #include "game/scoring/female_inspector_feedback.h"
-#include "game/shell/level_data.h"
 #include "game/shell/data_controller.h"
+#include "game/shell/level_data.h"
 #include "game/shell/scene_changer.h"
 #include "platform/net/event_manager_base.h"
 #include "platform/net/web_comms.h"
@@ -122,7 +122,9 @@ void FeedbackController::SendLevelScores() {
     EventManagerBase::SendDataEvent("levelUpdate", LevelScorePairs(LevelDoneData::levelIdentifier, CalculateStars()));
 }
 
-void FeedbackController::SendTotalStars() { EventManagerBase::SendDataEvent("starUpdate", TotalStarsPairs(TotalStars())); }
+void FeedbackController::SendTotalStars() {
+    EventManagerBase::SendDataEvent("starUpdate", TotalStarsPairs(TotalStars()));
+}
 
 int FeedbackController::CalculateStars() const {
     return (LevelDoneData::damageStar ? 1 : 0) + (LevelDoneData::timeStar ? 1 : 0) +

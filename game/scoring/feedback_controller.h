@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/text.h"

@@ -3,8 +3,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/widgets/image.h"
 #include "engine/ui/tween/tween_position.h"
+#include "engine/ui/widgets/image.h"
 #include "game/scoring/timer.h"
 
 namespace game {

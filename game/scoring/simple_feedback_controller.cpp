@@ -63,7 +63,8 @@ void SimpleFeedbackController::SetUpFeedback() {
     if (engine::Text* label = feedbackText.Get()) label->text = text;
     const bool good = Succeeded();
     if (engine::Image* star = starImage.Get()) star->sprite = good ? filledStar : emptyStar;
-    if (engine::Text* time = timeText.Get()) time->text = FormatResultTime(LevelDoneData::minutes, LevelDoneData::seconds);
+    if (engine::Text* time = timeText.Get())
+        time->text = FormatResultTime(LevelDoneData::minutes, LevelDoneData::seconds);
     const std::string& title = good ? successTitle : failTitle;
     if (engine::Text* label = titleText.Get(); label && !title.empty()) label->text = title;
     if (engine::Image* band = ribbon.Get()) band->color = good ? successColor : failColor;

@@ -4,12 +4,12 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/widgets/image.h"
-#include "engine/ui/widgets/text.h"
+#include "engine/ui/events/ui_event.h"
 #include "engine/ui/tween/tween_fill.h"
 #include "engine/ui/tween/tween_position.h"
 #include "engine/ui/tween/tween_scale.h"
-#include "engine/ui/events/ui_event.h"
+#include "engine/ui/widgets/image.h"
+#include "engine/ui/widgets/text.h"
 
 namespace game {
 

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/text.h"
+#include "game/localization/shown_text.h"
 #include "game/shell/level_data.h"
 
 namespace game {
@@ -56,7 +57,9 @@ public:
     const LevelData* record() const { return levelData.get(); }
 
     // The words on a locked card.
-    std::string UnlockHintText() const { return unlockHint.empty() ? "Play every job here first" : unlockHint; }
+    std::string UnlockHintText() const {
+        return unlockHint.empty() ? ShownText("Play every job here first") : unlockHint;
+    }
 
     void Start() override;
 

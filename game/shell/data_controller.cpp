@@ -213,8 +213,7 @@ bool DataController::LoadGameData(const std::string& fileName) {
         if (record.numberOfStars < 0 || record.numberOfStars > kMostStars) {
             const int held = std::clamp(record.numberOfStars, 0, kMostStars);
             engine::Log::Warning("Progress file " + path.string() + ": level " + record.levelName + " has " +
-                                 std::to_string(record.numberOfStars) + " stars; " + std::to_string(held) +
-                                 " is used");
+                                 std::to_string(record.numberOfStars) + " stars; " + std::to_string(held) + " is used");
             record.numberOfStars = held;
         }
         gameData.push_back(std::make_shared<LevelData>(record));
@@ -253,7 +252,8 @@ void DataController::HandleLoginEvent() {
         LoadGameData(ActiveFileName());
     else
         InitialLoad();
-    if (engine::SceneManager::GetActiveScene().name == "TaskSelect") SceneChanger::LoadSceneThroughChanger("TaskSelect");
+    if (engine::SceneManager::GetActiveScene().name == "TaskSelect")
+        SceneChanger::LoadSceneThroughChanger("TaskSelect");
 }
 
 void DataController::HandleLogoutEvent() {

@@ -5,9 +5,9 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
+#include "engine/ui/tween/tween_alpha.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text.h"
-#include "engine/ui/tween/tween_alpha.h"
 #include "game/shell/intro_scene_static_data.h"
 
 namespace game {

@@ -5,10 +5,10 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/tween/tween_position.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/text.h"
-#include "engine/ui/tween/tween_position.h"
 
 namespace game {
 

@@ -80,7 +80,8 @@ void OptionsScreen::Refresh() {
     Highlight(textSizeButtons, static_cast<int>(TextSize::Stored()), chosenColor, otherColor);
     Highlight(schemeButtons, engine::PlayerPrefs::GetInt("Controls", 0) != 0 ? 1 : 0, chosenColor, otherColor);
     Highlight(patternButtons, engine::PlayerPrefs::GetInt("ControlsSAEISO", 0) != 0 ? 1 : 0, chosenColor, otherColor);
-    if (engine::Slider* s = masterSlider.Get()) s->SetValueWithoutNotify(GameOptions::Volume(GameOptions::kMasterVolume));
+    if (engine::Slider* s = masterSlider.Get())
+        s->SetValueWithoutNotify(GameOptions::Volume(GameOptions::kMasterVolume));
     if (engine::Slider* s = musicSlider.Get()) s->SetValueWithoutNotify(GameOptions::Volume(GameOptions::kMusicVolume));
     if (engine::Slider* s = effectsSlider.Get())
         s->SetValueWithoutNotify(GameOptions::Volume(GameOptions::kEffectsVolume));

@@ -102,7 +102,8 @@ void SceneChanger::LoadResultScene(const std::string& who) {
     const engine::Scene& scene = engine::SceneManager::GetActiveScene();
     const int next = scene.buildIndex + 1;
     if (scene.buildIndex < 0 || next >= engine::SceneManager::sceneCountInBuildSettings()) {
-        engine::Log::Error(who + ": scene " + scene.name + " has no result scene after it in the build list; staying here");
+        engine::Log::Error(who + ": scene " + scene.name +
+                           " has no result scene after it in the build list; staying here");
         return;
     }
     LoadSceneThroughChanger(next);

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/text.h"
+#include "game/localization/shown_text.h"
 #include "game/shell/level_data.h"
 
 namespace game {
@@ -48,7 +49,9 @@ public:
     const LevelData* record() const { return levelData.get(); }
 
     // The words on a locked card.
-    std::string UnlockHintText() const { return unlockHint.empty() ? "Finish the job before it" : unlockHint; }
+    std::string UnlockHintText() const {
+        return unlockHint.empty() ? ShownText("Finish the job before it") : unlockHint;
+    }
 
     void Awake() override;
     void Start() override;

@@ -4,10 +4,10 @@
 #include <variant>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
-#include "engine/base/log.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text.h"
@@ -46,7 +46,8 @@ void TemporaryLevelSelect::LayOutButtons() {
     int index = 0;
     for (const std::string& scene : scenes) {
         const int buildIndex = index;
-        if (auto* click = PlaceButton(index++, std::to_string(buildIndex) + "  " + scene)->GetComponent<engine::Button>())
+        if (auto* click =
+                PlaceButton(index++, std::to_string(buildIndex) + "  " + scene)->GetComponent<engine::Button>())
             click->onClick.AddListener([this, buildIndex] { GoToScene(buildIndex); });
     }
     for (const std::string& scene : extraScenes) {

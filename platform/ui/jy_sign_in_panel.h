@@ -46,8 +46,7 @@ public:
     engine::UIEvent<> onSignedIn;
     engine::UIEvent<> onSignedOut;
     GB_FIELDS(panel, overlay, signInGroup, signedInGroup, emailField, passwordField, showPasswordLabel, errorPanel,
-              playerNameLabel, playerEmailLabel, loadingPanel, banner, accountButton, keyboard, onSignedIn,
-              onSignedOut)
+              playerNameLabel, playerEmailLabel, loadingPanel, banner, accountButton, keyboard, onSignedIn, onSignedOut)
     GB_METHODS(Open, Close, SignIn_OnClick, SignOut_OnClick, TogglePassword_OnClick)
 
     void Start() override;

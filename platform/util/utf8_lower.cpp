@@ -9,13 +9,13 @@ namespace {
 char32_t LowerCodePoint(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 32;
     if (c < 0x80) return c;
-    if ((c >= 0xC0 && c <= 0xDE) && c != 0xD7) return c + 32;  // À..Þ, not ×
-    if (c == 0x130) return U'i';                               // İ
-    if (c >= 0x100 && c <= 0x137) return c | 1;                // Ā..ķ: capitals even, smalls odd
-    if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;  // Ĺ..ň: capitals odd
-    if (c >= 0x14A && c <= 0x177) return c | 1;                // Ŋ..ŷ
-    if (c == 0x178) return 0xFF;                               // Ÿ
-    if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;  // Ź..ž
+    if ((c >= 0xC0 && c <= 0xDE) && c != 0xD7) return c + 32;   // À..Þ, not ×
+    if (c == 0x130) return U'i';                                // İ
+    if (c >= 0x100 && c <= 0x137) return c | 1;                 // Ā..ķ: capitals even, smalls odd
+    if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;   // Ĺ..ň: capitals odd
+    if (c >= 0x14A && c <= 0x177) return c | 1;                 // Ŋ..ŷ
+    if (c == 0x178) return 0xFF;                                // Ÿ
+    if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;   // Ź..ž
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;  // Greek Α..Ϋ
     if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic А..Я
     if (c >= 0x400 && c <= 0x40F) return c + 80;                // Ѐ..Џ

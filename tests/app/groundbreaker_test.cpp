@@ -156,9 +156,9 @@ TEST_F(GroundbreakerTest, ADataFolderThatCannotHoldFilesGivesOneErrorAndExitCode
 TEST_F(GroundbreakerTest, ContentValidationReportsDeepNestingAndHugeNumbers) {
     testing_support::TempFolder content;
     ASSERT_TRUE(TextFile::Write(content / "build_list.json", R"({"scenes": ["Test", "Huge"]})"));
-    ASSERT_TRUE(TextFile::Write(content / "scenes/Test.json",
-                                R"({"objects": [{"name": "Pivot", "layer": )" + std::string(100000, '[') +
-                                    std::string(100000, ']') + "}]}"));
+    ASSERT_TRUE(TextFile::Write(
+        content / "scenes/Test.json",
+        R"({"objects": [{"name": "Pivot", "layer": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}"));
     ASSERT_TRUE(TextFile::Write(content / "scenes/Huge.json",
                                 R"({"objects": [{"name": "Pivot", "components": [{"type": "TestSceneProbe",
                                     "fields": {"speed": 1e400}}]}]})"));
@@ -208,8 +208,8 @@ int ArcadeScore(const std::string& output) {
 }  // namespace
 
 TEST_F(GroundbreakerTest, TheArcadeAutopilotPlaysToTimeUpAndTheBetterScoreIsKept) {
-    const std::string run = "--headless --autopilot --scene Balloons --frames 20000 --seed 1 --data-dir " +
-                            data.path.string();
+    const std::string run =
+        "--headless --autopilot --scene Balloons --frames 20000 --seed 1 --data-dir " + data.path.string();
     const GameRun first = RunGame(run);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("Time Up"), std::string::npos) << first.output;

@@ -21,7 +21,7 @@
 #include "engine/reflect/prefab_library.h"
 #include "engine/time/time.h"
 #include "game/autopilot/autopilot.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
 #include "game/scoring/score_manager.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_runtime.h"

@@ -18,9 +18,9 @@
 #include "engine/reflect/prefab_library.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/dirt_voxel.h"
-#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/dirt/grid/dirt_voxel.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
 #include "tests/support/data_folder.h"
@@ -121,7 +121,8 @@ public:
     // Pushes the stick out until the bucket tips past its dumping angle and empties, then
     // brings it back.
     void Dump() {
-        HoldUntil(0, left, {0, Push}, 600, [&] { return bucket->IsEmpty() && rig->stickAndBucket.NormalizedTime() >= 0.97f; });
+        HoldUntil(0, left, {0, Push}, 600,
+                  [&] { return bucket->IsEmpty() && rig->stickAndBucket.NormalizedTime() >= 0.97f; });
         engine::Runtime::RunFrames(20);
         DriveY(rig->stickAndBucket, left, 0.7f);
     }

@@ -5,10 +5,10 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
-#include "engine/ui/widgets/aspect_ratio_fitter.h"
 #include "engine/ui/core/canvas_scaler.h"
-#include "engine/ui/events/event_system.h"
 #include "engine/ui/core/rect_transform.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/widgets/aspect_ratio_fitter.h"
 
 namespace engine {
 
@@ -117,7 +117,8 @@ void Canvas::UpdateRootPlacement() {
     const float w = static_cast<float>(std::max(1, Screen::width));
     const float h = static_cast<float>(std::max(1, Screen::height));
     const UiParts& parts = UiComponentCache::Of(sceneObject());
-    if (auto* scaler = parts.scaler; scaler && scaler->isActiveAndEnabled()) scaleFactor = scaler->ComputeScaleFactor(w, h);
+    if (auto* scaler = parts.scaler; scaler && scaler->isActiveAndEnabled())
+        scaleFactor = scaler->ComputeScaleFactor(w, h);
     const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
 
     RectTransform* rt = parts.rectTransform;

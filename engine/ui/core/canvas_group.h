@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
-#include "engine/ui/core/ui_component_cache.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/core/ui_component_cache.h"
 
 namespace engine {
 

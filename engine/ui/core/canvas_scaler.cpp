@@ -20,8 +20,10 @@ float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) co
             const float logWeighted = std::log2(sx) * (1 - match) + std::log2(sy) * match;
             return std::exp2(logWeighted);
         }
-        case ScreenMatchMode::Expand: return std::min(sx, sy);
-        case ScreenMatchMode::Shrink: return std::max(sx, sy);
+        case ScreenMatchMode::Expand:
+            return std::min(sx, sy);
+        case ScreenMatchMode::Shrink:
+            return std::max(sx, sy);
     }
     return 1.0f;
 }

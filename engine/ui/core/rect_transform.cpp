@@ -62,7 +62,8 @@ Rect RectTransform::SyncWith(const Rect* knownParentRect) {
     const Vector3 local = transform().localPosition();
     if (written && (local.x != lastWritten.x || local.y != lastWritten.y)) anchored = Vector2{local.x, local.y} - ref;
     const Vector2 wanted = ref + anchored;
-    if (!written || wanted.x != local.x || wanted.y != local.y) transform().SetLocalPosition({wanted.x, wanted.y, local.z});
+    if (!written || wanted.x != local.x || wanted.y != local.y)
+        transform().SetLocalPosition({wanted.x, wanted.y, local.z});
     lastWritten = wanted;
     written = true;
     return parentRect;

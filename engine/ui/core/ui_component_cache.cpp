@@ -4,13 +4,13 @@
 #include <unordered_map>
 
 #include "engine/core/scene_object.h"
-#include "engine/ui/widgets/aspect_ratio_fitter.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/canvas_group.h"
 #include "engine/ui/core/canvas_scaler.h"
+#include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/aspect_ratio_fitter.h"
 #include "engine/ui/widgets/graphic.h"
 #include "engine/ui/widgets/mask.h"
-#include "engine/ui/core/rect_transform.h"
 
 namespace engine {
 namespace {

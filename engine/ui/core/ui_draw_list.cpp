@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
-#include "engine/input/input.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/canvas_group.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/graphic.h"
 #include "engine/ui/widgets/mask.h"
-#include "engine/ui/core/rect_transform.h"
 
 namespace engine {
 namespace {
@@ -133,8 +133,9 @@ std::vector<UIDrawItem> BuildUIHitList() { return BuildUIList(false, nullptr); }
 std::vector<UIDrawItem> BuildUIHitList(UIHitListBasis& basis) { return BuildUIList(false, &basis); }
 
 bool HitListStillHolds(const UIHitListBasis& basis) {
-    if (basis.fitted || basis.hierarchy != Object::HierarchyChanges() || basis.components != UiComponentCache::Version() ||
-        basis.screenWidth != Screen::width || basis.screenHeight != Screen::height)
+    if (basis.fitted || basis.hierarchy != Object::HierarchyChanges() ||
+        basis.components != UiComponentCache::Version() || basis.screenWidth != Screen::width ||
+        basis.screenHeight != Screen::height)
         return false;
     for (const auto& n : basis.nested)
         if (n.canvas->overrideSorting != n.overrideSorting) return false;
@@ -148,7 +149,8 @@ bool HitListStillHolds(const UIHitListBasis& basis) {
     if (order.size() != basis.roots.size()) return false;
     for (size_t i = 0; i < order.size(); ++i) {
         const auto& r = basis.roots[i];
-        if (order[i] != r.canvas || order[i]->EffectiveSortingOrder() != r.order || !(InheritedEffect(*order[i]) == r.inherited))
+        if (order[i] != r.canvas || order[i]->EffectiveSortingOrder() != r.order ||
+            !(InheritedEffect(*order[i]) == r.inherited))
             return false;
     }
     for (const auto& m : basis.masks)

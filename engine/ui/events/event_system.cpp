@@ -14,11 +14,11 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/time/time.h"
-#include "engine/ui/events/event_handlers.h"
-#include "engine/ui/widgets/graphic.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/core/ui_draw_list.h"
+#include "engine/ui/events/event_handlers.h"
+#include "engine/ui/widgets/graphic.h"
 
 namespace engine {
 namespace {
@@ -44,7 +44,8 @@ bool ExecuteOn(SceneObject* object, const char* eventName, F&& fn) {
         try {
             fn(*dynamic_cast<I*>(c));
         } catch (const std::exception& ex) {
-            Log::Error("Exception in " + std::string(c->TypeName()) + "." + eventName + " on " + object->name + ": " + ex.what());
+            Log::Error("Exception in " + std::string(c->TypeName()) + "." + eventName + " on " + object->name + ": " +
+                       ex.what());
         } catch (...) {
             Log::Error("Exception in " + std::string(c->TypeName()) + "." + eventName + " on " + object->name);
         }
@@ -154,14 +155,15 @@ void EventSystem::OnInput() {
     for (const Touch& t : touches) {
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         if (!pointers.contains(t.fingerId) && t.phase != TouchPhase::Began) continue;
-        ProcessPointer(t.fingerId, t.position, t.phase == TouchPhase::Began, ended, t.phase == TouchPhase::Canceled, false,
-                       {});
+        ProcessPointer(t.fingerId, t.position, t.phase == TouchPhase::Began, ended, t.phase == TouchPhase::Canceled,
+                       false, {});
     }
     // A finger that vanished without an end (input reset) is released without a click.
     for (auto it = pointers.begin(); it != pointers.end();) {
         const int id = it->first;
-        const bool live = id == PointerEventData::MousePointerId ||
-                          std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+        const bool live =
+            id == PointerEventData::MousePointerId ||
+            std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
         if (live) {
             ++it;
             continue;
@@ -175,13 +177,14 @@ void EventSystem::OnInput() {
 
     const Vector2 mouse = Input::mousePosition();
     const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
-    if (down || up || Input::GetMouseButton(0) || mouse != Vector2{} || Input::mouseScrollDelta() != Vector2{}) mouseSeen = true;
+    if (down || up || Input::GetMouseButton(0) || mouse != Vector2{} || Input::mouseScrollDelta() != Vector2{})
+        mouseSeen = true;
     if (mouseSeen)
         ProcessPointer(PointerEventData::MousePointerId, mouse, down, up, false, true, Input::mouseScrollDelta());
 }
 
-void EventSystem::ProcessPointer(int id, Vector2 position, bool pressedNow, bool releasedNow, bool canceled, bool hovers,
-                                 Vector2 scroll) {
+void EventSystem::ProcessPointer(int id, Vector2 position, bool pressedNow, bool releasedNow, bool canceled,
+                                 bool hovers, Vector2 scroll) {
     const bool isNew = !pointers.contains(id);
     PointerState& st = pointers[id];
     PointerEventData& d = st.data;
@@ -230,8 +233,9 @@ void EventSystem::Press(PointerState& st, SceneObject* hit) {
     d.pointerPress = taken;
     d.rawPointerPress = hit;
     d.pointerDrag = GetEventHandler<IDragHandler>(hit);
-    ExecuteOn<IInitializePotentialDragHandler>(d.pointerDrag.Get(), "OnInitializePotentialDrag",
-                                               [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
+    ExecuteOn<IInitializePotentialDragHandler>(
+        d.pointerDrag.Get(), "OnInitializePotentialDrag",
+        [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
 }
 
 void EventSystem::Drag(PointerState& st) {
@@ -240,8 +244,8 @@ void EventSystem::Drag(PointerState& st) {
     if (!d.pressed || !target) return;
     const bool moving = d.delta.sqrMagnitude() > 0;
     if (moving && !d.dragging) {
-        const bool farEnough = !d.useDragThreshold ||
-                               (d.position - d.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold;
+        const bool farEnough =
+            !d.useDragThreshold || (d.position - d.pressPosition).sqrMagnitude() >= dragThreshold * dragThreshold;
         if (farEnough) {
             ExecuteOn<IBeginDragHandler>(target, "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
             d.dragging = true;
@@ -249,7 +253,8 @@ void EventSystem::Drag(PointerState& st) {
     }
     if (!d.dragging || !moving) return;
     if (d.pointerPress.Get() != target) {
-        ExecuteOn<IPointerUpHandler>(d.pointerPress.Get(), "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+        ExecuteOn<IPointerUpHandler>(d.pointerPress.Get(), "OnPointerUp",
+                                     [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
         d.eligibleForClick = false;
         d.pointerPress.Reset();
         d.rawPointerPress.Reset();
@@ -264,7 +269,8 @@ void EventSystem::Release(PointerState& st, SceneObject* hit) {
     ExecuteOn<IPointerUpHandler>(pressedObject, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
     SceneObject* clickHandler = GetEventHandler<IPointerClickHandler>(hit);
     if (pressedObject && pressedObject == clickHandler && d.eligibleForClick)
-        ExecuteOn<IPointerClickHandler>(pressedObject, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+        ExecuteOn<IPointerClickHandler>(pressedObject, "OnPointerClick",
+                                        [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     if (d.dragging)
         ExecuteOn<IEndDragHandler>(d.pointerDrag.Get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     d.pressed = false;
@@ -291,10 +297,12 @@ void EventSystem::Hover(PointerState& st, SceneObject* target) {
     };
     for (const auto& h : old)
         if (!contains(chain, h))
-            ExecuteOn<IPointerExitHandler>(h.Get(), "OnPointerExit", [&](IPointerExitHandler& x) { x.OnPointerExit(d); });
+            ExecuteOn<IPointerExitHandler>(h.Get(), "OnPointerExit",
+                                           [&](IPointerExitHandler& x) { x.OnPointerExit(d); });
     for (const auto& h : chain)
         if (!contains(old, h))
-            ExecuteOn<IPointerEnterHandler>(h.Get(), "OnPointerEnter", [&](IPointerEnterHandler& x) { x.OnPointerEnter(d); });
+            ExecuteOn<IPointerEnterHandler>(h.Get(), "OnPointerEnter",
+                                            [&](IPointerEnterHandler& x) { x.OnPointerEnter(d); });
 }
 
 }  // namespace engine

@@ -16,12 +16,23 @@ void PersistentCall::Invoke(const MessageArg& eventValue, std::string_view event
     }
     MessageArg arg;
     switch (mode) {
-        case PersistentCallMode::Void: break;
-        case PersistentCallMode::Bool: arg = boolArgument; break;
-        case PersistentCallMode::Int: arg = intArgument; break;
-        case PersistentCallMode::Float: arg = floatArgument; break;
-        case PersistentCallMode::String: arg = stringArgument; break;
-        case PersistentCallMode::Dynamic: arg = eventValue; break;
+        case PersistentCallMode::Void:
+            break;
+        case PersistentCallMode::Bool:
+            arg = boolArgument;
+            break;
+        case PersistentCallMode::Int:
+            arg = intArgument;
+            break;
+        case PersistentCallMode::Float:
+            arg = floatArgument;
+            break;
+        case PersistentCallMode::String:
+            arg = stringArgument;
+            break;
+        case PersistentCallMode::Dynamic:
+            arg = eventValue;
+            break;
     }
     receiver->SendMessage(method, arg, true);
 }
@@ -32,7 +43,9 @@ bool PersistentCall::TargetHasMethod() const {
     struct Finder final : MethodVisitor {
         std::string_view wanted;
         bool found = false;
-        void Method(std::string_view n, const std::function<void(const MessageArg&)>&) override { found = found || n == wanted; }
+        void Method(std::string_view n, const std::function<void(const MessageArg&)>&) override {
+            found = found || n == wanted;
+        }
     } finder;
     finder.wanted = method;
     for (auto& c : receiver->Components())
@@ -41,7 +54,9 @@ bool PersistentCall::TargetHasMethod() const {
 }
 
 namespace detail {
-void LogListenerException(std::string_view what) { Log::Error("Exception in a UI event listener: " + std::string(what)); }
+void LogListenerException(std::string_view what) {
+    Log::Error("Exception in a UI event listener: " + std::string(what));
+}
 }  // namespace detail
 
 }  // namespace engine

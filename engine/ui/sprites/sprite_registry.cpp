@@ -5,10 +5,9 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/base/content_root.h"
 #include "engine/base/log.h"
@@ -22,7 +21,9 @@ struct RegistryState {
     bool defaultLoaded = false;
 };
 
-void AddBuiltIns(RegistryState& st) { st.sprites["White"] = SpriteShape{.kind = SpriteShapeKind::Rect, .nativeSize = {32, 32}}; }
+void AddBuiltIns(RegistryState& st) {
+    st.sprites["White"] = SpriteShape{.kind = SpriteShapeKind::Rect, .nativeSize = {32, 32}};
+}
 
 RegistryState& State() {
     static RegistryState st = [] {
@@ -34,9 +35,10 @@ RegistryState& State() {
 }
 
 const std::map<std::string, SpriteShapeKind, std::less<>> kShapeNames = {
-    {"rect", SpriteShapeKind::Rect},       {"circle", SpriteShapeKind::Circle}, {"ring", SpriteShapeKind::Ring},
-    {"capsule", SpriteShapeKind::Capsule}, {"star", SpriteShapeKind::Star},     {"lock", SpriteShapeKind::Lock},
-    {"arrow", SpriteShapeKind::Arrow},     {"roundedPanel", SpriteShapeKind::RoundedPanel}};
+    {"rect", SpriteShapeKind::Rect},   {"circle", SpriteShapeKind::Circle},
+    {"ring", SpriteShapeKind::Ring},   {"capsule", SpriteShapeKind::Capsule},
+    {"star", SpriteShapeKind::Star},   {"lock", SpriteShapeKind::Lock},
+    {"arrow", SpriteShapeKind::Arrow}, {"roundedPanel", SpriteShapeKind::RoundedPanel}};
 
 const std::map<std::string, ArrowDirection, std::less<>> kDirections = {{"right", ArrowDirection::Right},
                                                                         {"left", ArrowDirection::Left},
@@ -54,11 +56,11 @@ bool IsNumber(const nlohmann::json& j) {
 // Reads one entry; returns an error text, or empty on success (warnings go to notes).
 std::string ReadEntry(const nlohmann::json& e, std::string& name, SpriteShape& shape, std::vector<std::string>& notes) {
     if (!e.is_object()) return "is not an object";
-    if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
-        return "has no name";
+    if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty()) return "has no name";
     name = e["name"].get<std::string>();
     for (auto it = e.begin(); it != e.end(); ++it)
-        if (!kKeys.contains(it.key())) notes.push_back("sprite \"" + name + "\": unknown key \"" + it.key() + "\" ignored");
+        if (!kKeys.contains(it.key()))
+            notes.push_back("sprite \"" + name + "\": unknown key \"" + it.key() + "\" ignored");
 
     if (!e.contains("shape") || !e["shape"].is_string()) return "has no shape";
     auto kind = kShapeNames.find(e["shape"].get<std::string>());
@@ -67,8 +69,8 @@ std::string ReadEntry(const nlohmann::json& e, std::string& name, SpriteShape& s
 
     if (!e.contains("size")) return "has no size";
     const auto& size = e["size"];
-    if (!size.is_array() || size.size() != 2 || !IsNumber(size[0]) || !IsNumber(size[1]) || size[0].get<double>() <= 0 ||
-        size[1].get<double>() <= 0)
+    if (!size.is_array() || size.size() != 2 || !IsNumber(size[0]) || !IsNumber(size[1]) ||
+        size[0].get<double>() <= 0 || size[1].get<double>() <= 0)
         return "needs a size of two positive numbers";
     shape.nativeSize = {size[0].get<float>(), size[1].get<float>()};
     const float half = std::min(shape.nativeSize.x, shape.nativeSize.y) * 0.5f;
@@ -143,7 +145,8 @@ SpriteRegistry::LoadResult SpriteRegistry::LoadJson(std::string_view text, std::
         const std::string err = ReadEntry(entry, name, shape, notes);
         for (auto& n : notes) problem(n);
         if (!err.empty()) {
-            problem("entry " + std::to_string(index) + (name.empty() ? "" : " (\"" + name + "\")") + " " + err + "; skipped");
+            problem("entry " + std::to_string(index) + (name.empty() ? "" : " (\"" + name + "\")") + " " + err +
+                    "; skipped");
             continue;
         }
         if (!seen.insert(name).second) {
@@ -170,9 +173,7 @@ SpriteRegistry::LoadResult SpriteRegistry::LoadFile(const std::string& path) {
     return LoadJson(text.str(), path);
 }
 
-std::string SpriteRegistry::DefaultPath() {
-    return (ContentRoot::Get() / "ui" / "sprites.json").string();
-}
+std::string SpriteRegistry::DefaultPath() { return (ContentRoot::Get() / "ui" / "sprites.json").string(); }
 
 void SpriteRegistry::EnsureLoaded() {
     auto& st = State();

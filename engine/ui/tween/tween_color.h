@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/math/vector.h"
-#include "engine/ui/widgets/graphic.h"
 #include "engine/ui/core/transient.h"
 #include "engine/ui/tween/tweener.h"
+#include "engine/ui/widgets/graphic.h"
 
 namespace engine {
 

@@ -7,7 +7,8 @@ namespace engine {
 
 TweenCurve TweenCurve::Linear() {
     TweenCurve c;
-    c.keys = {{.time = 0, .value = 0, .inTangent = 0, .outTangent = 1}, {.time = 1, .value = 1, .inTangent = 1, .outTangent = 0}};
+    c.keys = {{.time = 0, .value = 0, .inTangent = 0, .outTangent = 1},
+              {.time = 1, .value = 1, .inTangent = 1, .outTangent = 0}};
     return c;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/ui/widgets/image.h"
 #include "engine/ui/core/transient.h"
 #include "engine/ui/tween/tweener.h"
+#include "engine/ui/widgets/image.h"
 
 namespace engine {
 

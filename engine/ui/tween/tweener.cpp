@@ -36,7 +36,8 @@ float Tweener::Bounce(float x) {
 float Tweener::Ease(Method m, bool steeper, float v) {
     constexpr float pi = Mathf::PI;
     switch (m) {
-        case Method::Linear: return v;
+        case Method::Linear:
+            return v;
         case Method::EaseIn:
             v = 1.0f - std::sin(0.5f * pi * (1.0f - v));
             return steeper ? v * v : v;
@@ -51,8 +52,10 @@ float Tweener::Ease(Method m, bool steeper, float v) {
             const float r = 1.0f - std::fabs(w);
             return s * (1.0f - r * r) * 0.5f + 0.5f;
         }
-        case Method::BounceIn: return Bounce(v);
-        case Method::BounceOut: return 1.0f - Bounce(1.0f - v);
+        case Method::BounceIn:
+            return Bounce(v);
+        case Method::BounceOut:
+            return 1.0f - Bounce(1.0f - v);
     }
     return v;
 }

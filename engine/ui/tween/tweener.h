@@ -6,8 +6,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/tween/tween_curve.h"
 #include "engine/ui/events/ui_event.h"
+#include "engine/ui/tween/tween_curve.h"
 
 namespace engine {
 

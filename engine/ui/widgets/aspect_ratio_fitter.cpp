@@ -24,7 +24,8 @@ void AspectRatioFitter::Apply() {
     RectTransform* rt = RectTransform::Of(*this);
     if (!rt || !(aspectRatio > 0) || !std::isfinite(aspectRatio)) return;
     switch (aspectMode) {
-        case AspectMode::None: return;
+        case AspectMode::None:
+            return;
         case AspectMode::WidthControlsHeight:
             rt->SetSizeWithCurrentAnchors(RectAxis::Vertical, rt->rect().width / aspectRatio);
             return;
@@ -36,7 +37,8 @@ void AspectRatioFitter::Apply() {
             const Vector2 parent = rt->ParentRect().size();
             Vector2 wanted{parent.y * aspectRatio, parent.y};
             // Width from the height is too narrow to cover / too wide to fit: go by the width.
-            if ((wanted.x < parent.x) != (aspectMode == AspectMode::FitInParent)) wanted = {parent.x, parent.x / aspectRatio};
+            if ((wanted.x < parent.x) != (aspectMode == AspectMode::FitInParent))
+                wanted = {parent.x, parent.x / aspectRatio};
             rt->SetAnchors({0, 0}, {1, 1});
             rt->SetAnchoredPosition({0, 0});
             rt->SetSizeDelta(wanted - parent);

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/ui/widgets/selectable.h"
 #include "engine/ui/events/ui_event.h"
+#include "engine/ui/widgets/selectable.h"
 
 namespace engine {
 

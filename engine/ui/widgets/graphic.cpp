@@ -2,9 +2,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/core/canvas.h"
-#include "engine/ui/events/event_system.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/core/rect_transform_utility.h"
+#include "engine/ui/events/event_system.h"
 
 namespace engine {
 
@@ -23,9 +23,7 @@ Color Graphic::DrawColor() const {
     return c;
 }
 
-Color Graphic::GetAnimatedColor(std::string_view colorName) const {
-    return colorName.empty() ? color : Color::white();
-}
+Color Graphic::GetAnimatedColor(std::string_view colorName) const { return colorName.empty() ? color : Color::white(); }
 
 void Graphic::SetAnimatedColor(std::string_view colorName, Color value) {
     if (colorName.empty()) color = value;

@@ -18,7 +18,8 @@ namespace {
 
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // A critically damped spring toward target that arrives without overshooting.
@@ -218,7 +219,8 @@ void ScrollRect::LateUpdate() {
             for (int a = 0; a < 2; ++a) {
                 if (movementType == ScrollMovementType::Elastic && Axis(offset, a) != 0) {
                     float speed = Axis(v, a);
-                    Axis(position, a) = SmoothDamp(Axis(position, a), Axis(position, a) + Axis(offset, a), speed, elasticity, dt);
+                    Axis(position, a) =
+                        SmoothDamp(Axis(position, a), Axis(position, a) + Axis(offset, a), speed, elasticity, dt);
                     if (std::fabs(speed) < 1) speed = 0;
                     Axis(v, a) = speed;
                 } else if (inertia) {
@@ -229,7 +231,8 @@ void ScrollRect::LateUpdate() {
                     Axis(v, a) = 0;
                 }
             }
-            if (movementType == ScrollMovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition());
+            if (movementType == ScrollMovementType::Clamped)
+                position += CalculateOffset(position - c->anchoredPosition());
             SetContentAnchoredPosition(position);
         }
         if (*dragging && inertia) {

@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/core/component.h"
-#include "engine/ui/events/event_handlers.h"
 #include "engine/ui/core/rect.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/core/transient.h"
+#include "engine/ui/events/event_handlers.h"
 #include "engine/ui/events/ui_event.h"
 
 namespace engine {

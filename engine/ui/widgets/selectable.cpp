@@ -5,8 +5,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/core/canvas_group.h"
-#include "engine/ui/events/event_system.h"
 #include "engine/ui/core/rect_transform.h"
+#include "engine/ui/events/event_system.h"
 
 namespace engine {
 
@@ -57,10 +57,18 @@ void Selectable::UpdateTint(bool instant) {
     if (!g || transition != SelectableTransition::ColorTint) return;
     Color wanted = colors.normalColor;
     switch (currentSelectionState()) {
-        case SelectionState::Normal: wanted = colors.normalColor; break;
-        case SelectionState::Highlighted: wanted = colors.highlightedColor; break;
-        case SelectionState::Pressed: wanted = colors.pressedColor; break;
-        case SelectionState::Disabled: wanted = colors.disabledColor; break;
+        case SelectionState::Normal:
+            wanted = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            wanted = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            wanted = colors.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            wanted = colors.disabledColor;
+            break;
     }
     wanted = wanted * colors.colorMultiplier;
     Color shown = *shownTint;
@@ -69,7 +77,8 @@ void Selectable::UpdateTint(bool instant) {
     } else {
         const float step = std::clamp(Time::unscaledDeltaTime / colors.fadeDuration, 0.0f, 1.0f);
         auto toward = [step](float a, float b) { return a + (b - a) * step; };
-        shown = {toward(shown.r, wanted.r), toward(shown.g, wanted.g), toward(shown.b, wanted.b), toward(shown.a, wanted.a)};
+        shown = {toward(shown.r, wanted.r), toward(shown.g, wanted.g), toward(shown.b, wanted.b),
+                 toward(shown.a, wanted.a)};
     }
     shownTint = shown;
     g->tintColor = shown;

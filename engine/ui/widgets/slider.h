@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/ui/core/rect_transform.h"
-#include "engine/ui/widgets/selectable.h"
 #include "engine/ui/events/ui_event.h"
+#include "engine/ui/widgets/selectable.h"
 
 namespace engine {
 
@@ -45,8 +45,12 @@ private:
     float ClampValue(float v) const;
     void Set(float v, bool notify);
     void UpdateDrag(const PointerEventData& eventData);
-    bool reverse() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
-    int axis() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1; }
+    bool reverse() const {
+        return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    }
+    int axis() const {
+        return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+    }
 
     float current = 0.0f;
     Transient<Vector2> dragOffset;

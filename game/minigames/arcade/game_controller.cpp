@@ -79,16 +79,19 @@ void GameController::StartNewGame() {
     StartRoutine(StartOfGameRoutine());
 }
 
+float GameController::PlayRoundBanner() {
+    engine::TweenPosition* banner = newRoundTween.Get();
+    if (!banner) return 0.0f;
+    banner->SetForward();
+    banner->ResetToBeginning();
+    banner->PlayForward();
+    return banner->duration;
+}
+
 engine::Routine GameController::StartOfGameRoutine() {
     if (engine::Text* label = newRoundLabel.Get()) label->text = "GET READY!";
     if (engine::Text* label = roundLabel.Get()) label->text = std::to_string(currentRound);
-    float bannerLength = 0.0f;
-    if (engine::TweenPosition* banner = newRoundTween.Get()) {
-        banner->SetForward();
-        banner->ResetToBeginning();
-        banner->PlayForward();
-        bannerLength = banner->duration;
-    }
+    const float bannerLength = PlayRoundBanner();
     co_await engine::Seconds(std::max(0.0f, bannerLength - 0.2f));
     if (TimerNoStopwatch* t = timer.Get()) co_await t->ShowTimerRoutine(timePerRound);
     if (engine::Text* label = newRoundLabel.Get()) label->text = "GO!";
@@ -281,13 +284,7 @@ void GameController::CompleteRound() {
 engine::Routine GameController::NextRoundRoutine() {
     if (engine::Text* label = newRoundLabel.Get()) label->text = "ROUND " + std::to_string(currentRound + 1);
     if (engine::Text* label = roundLabel.Get()) label->text = std::to_string(currentRound);
-    float bannerLength = 0.0f;
-    if (engine::TweenPosition* banner = newRoundTween.Get()) {
-        banner->SetForward();
-        banner->ResetToBeginning();
-        banner->PlayForward();
-        bannerLength = banner->duration;
-    }
+    const float bannerLength = PlayRoundBanner();
     co_await engine::Seconds(std::max(0.0f, bannerLength - 0.1f));
     if (TimerNoStopwatch* t = timer.Get()) co_await t->ResetTimeRoutine();
     if (engine::Text* label = newRoundLabel.Get()) label->text = "GO!";

@@ -185,6 +185,8 @@ public:
     ArcadeState state() const { return current; }
 
 private:
+    // Slides the round banner in from its start; its length in seconds (0 without one).
+    float PlayRoundBanner();
     engine::Routine StartOfGameRoutine();
     engine::Routine NextRoundRoutine();
     engine::Routine TimeUpRoutine();

@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/service_slot.h"
 #include "engine/time/time.h"
+#include "game/localization/shown_text.h"
 #include "game/objectives/job_result.h"
 #include "game/objectives/rock_status_checker.h"
 #include "game/scoring/score_manager.h"
@@ -23,13 +24,15 @@ void PachinkoController::Awake() { engine::ServiceSlot<JobProgress>::Bind(this);
 
 void PachinkoController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
 
-std::string PachinkoController::JobText() const { return "Drop a ball into each of the four coloured buckets."; }
+std::string PachinkoController::JobText() const {
+    return ShownText("Drop a ball into each of the four coloured buckets.");
+}
 
 JobProgressReading PachinkoController::Progress() const {
     int filled = 0;
     for (const auto* handle : {&blueBucket, &redBucket, &greenBucket, &yellowBucket})
         if (const BucketRockStatusChecker* bucket = handle->Get(); bucket && bucket->RocksInBucket() > 0) ++filled;
-    return {"Buckets filled", filled, 4, false};
+    return {ShownText("Buckets filled"), filled, 4, false};
 }
 
 bool PachinkoController::AllBallsPlayed() const {

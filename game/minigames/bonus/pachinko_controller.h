@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/dirt/rock_dig_and_drop_controller.h"
+#include "game/dirt/bucket/rock_dig_and_drop_controller.h"
 #include "game/minigames/bonus/pachinko_miss_counter.h"
 #include "game/objectives/bucket_rock_status_checker.h"
 #include "game/objectives/job_progress.h"

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "game/hazards/hazard_hit.h"
+#include "game/localization/shown_text.h"
 #include "game/minigames/city/hoe_ram_collider.h"
 #include "game/shell/audio_manager.h"
 
@@ -23,11 +24,11 @@ void HoeRamBreakController::Awake() {
 
 void HoeRamBreakController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
 
-std::string HoeRamBreakController::JobText() const { return "Break the boulder with the hoe ram."; }
+std::string HoeRamBreakController::JobText() const { return ShownText("Break the boulder with the hoe ram."); }
 
 JobProgressReading HoeRamBreakController::Progress() const {
     const int percent = broken ? 100 : std::clamp(static_cast<int>(std::floor(normalizedTime * 100.0f)), 0, 99);
-    return {"Boulder broken", percent, 100, true};
+    return {ShownText("Boulder broken"), percent, 100, true};
 }
 
 void HoeRamBreakController::Start() {

@@ -6,6 +6,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/service_slot.h"
+#include "game/localization/shown_text.h"
 #include "game/minigames/city/dozer_animator_controller.h"
 #include "game/minigames/city/roccer_controller.h"
 #include "game/objectives/job_result.h"
@@ -18,10 +19,12 @@ void RocksController::Awake() { engine::ServiceSlot<JobProgress>::Bind(this); }
 
 void RocksController::OnDestroy() { engine::ServiceSlot<JobProgress>::Unbind(this); }
 
-std::string RocksController::JobText() const { return "Hit every rolling rock before it reaches the truck."; }
+std::string RocksController::JobText() const {
+    return ShownText("Hit every rolling rock before it reaches the truck.");
+}
 
 JobProgressReading RocksController::Progress() const {
-    return {"Rocks hit", rocksDestroyed, HitsNeeded + 1, false};
+    return {ShownText("Rocks hit"), rocksDestroyed, HitsNeeded + 1, false};
 }
 
 void RocksController::Start() {

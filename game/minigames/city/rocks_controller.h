@@ -5,9 +5,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/objectives/job_progress.h"
 #include "game/minigames/city/dozer_animator_controller.h"
 #include "game/minigames/city/roccer_controller.h"
+#include "game/objectives/job_progress.h"
 
 namespace game {
 

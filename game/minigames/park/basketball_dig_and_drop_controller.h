@@ -50,7 +50,9 @@ public:
 
     bool IsEmpty() const { return currentFill <= 0; }
     bool IsFull() const { return currentFill >= maxFill; }
-    float FillLevel() const { return maxFill > 0 ? static_cast<float>(currentFill) / static_cast<float>(maxFill) : 0.0f; }
+    float FillLevel() const {
+        return maxFill > 0 ? static_cast<float>(currentFill) / static_cast<float>(maxFill) : 0.0f;
+    }
     int Score() const { return score; }
     // Sets the score and checks whether the job is done.
     void SetScore(int value);

@@ -12,7 +12,8 @@ namespace game {
 GB_REGISTER_COMPONENT(SlideHitController);
 
 void SlideHitController::Start() {
-    if (!slideAnimatorController) slideAnimatorController = sceneObject().GetComponentInParent<SlideAnimatorController>();
+    if (!slideAnimatorController)
+        slideAnimatorController = sceneObject().GetComponentInParent<SlideAnimatorController>();
 }
 
 void SlideHitController::OnTriggerEnter(engine::Collider& other) {

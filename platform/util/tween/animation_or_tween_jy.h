@@ -33,9 +33,9 @@ enum class DisableCondition { DisableAfterReverse = -1, DoNotDisable = 0, Disabl
 // Member names for scene files and the inspector.
 inline std::span<const engine::EnumEntry> EnumEntries(Trigger) {
     static const engine::EnumEntry entries[] = {
-        {"OnClick", 0},       {"OnHover", 1},        {"OnPress", 2},          {"OnHoverTrue", 3},   {"OnHoverFalse", 4},
-        {"OnPressTrue", 5},   {"OnPressFalse", 6},   {"OnActivate", 7},       {"OnActivateTrue", 8}, {"OnActivateFalse", 9},
-        {"OnDoubleClick", 10}, {"OnSelect", 11},     {"OnSelectTrue", 12},    {"OnSelectFalse", 13}};
+        {"OnClick", 0},        {"OnHover", 1},      {"OnPress", 2},       {"OnHoverTrue", 3},    {"OnHoverFalse", 4},
+        {"OnPressTrue", 5},    {"OnPressFalse", 6}, {"OnActivate", 7},    {"OnActivateTrue", 8}, {"OnActivateFalse", 9},
+        {"OnDoubleClick", 10}, {"OnSelect", 11},    {"OnSelectTrue", 12}, {"OnSelectFalse", 13}};
     return entries;
 }
 inline std::span<const engine::EnumEntry> EnumEntries(Direction) {
@@ -47,7 +47,8 @@ inline std::span<const engine::EnumEntry> EnumEntries(EnableCondition) {
     return entries;
 }
 inline std::span<const engine::EnumEntry> EnumEntries(DisableCondition) {
-    static const engine::EnumEntry entries[] = {{"DisableAfterReverse", -1}, {"DoNotDisable", 0}, {"DisableAfterForward", 1}};
+    static const engine::EnumEntry entries[] = {
+        {"DisableAfterReverse", -1}, {"DoNotDisable", 0}, {"DisableAfterForward", 1}};
     return entries;
 }
 

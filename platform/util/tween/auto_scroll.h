@@ -2,9 +2,9 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/vector.h"
+#include "engine/ui/core/transient.h"
 #include "engine/ui/events/event_handlers.h"
 #include "engine/ui/widgets/scroll_rect.h"
-#include "engine/ui/core/transient.h"
 
 namespace Tarkel::Jobyard {
 

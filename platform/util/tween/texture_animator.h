@@ -6,10 +6,10 @@
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/routine/routine.h"
-#include "engine/ui/sprites/i_sprite_renderer.h"
-#include "engine/ui/widgets/image.h"
 #include "engine/ui/core/interface_ref.h"
 #include "engine/ui/core/transient.h"
+#include "engine/ui/sprites/i_sprite_renderer.h"
+#include "engine/ui/widgets/image.h"
 
 namespace Tarkel::Jobyard {
 
@@ -35,7 +35,8 @@ public:
     bool useThisStopOnEnd = false;
     // The frame shown.
     int pos = 0;
-    GB_FIELDS(isPlaying, fps, textureFrames, spriteFrames, randomize, reverse, stopOnEnd, killOnEnd, useThisStopOnEnd, pos)
+    GB_FIELDS(isPlaying, fps, textureFrames, spriteFrames, randomize, reverse, stopOnEnd, killOnEnd, useThisStopOnEnd,
+              pos)
     GB_METHODS(Play, Stop)
 
     engine::RoutineHandle routine;

@@ -2,12 +2,12 @@
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/core/canvas_group.h"
+#include "engine/ui/core/interface_ref.h"
+#include "engine/ui/core/transient.h"
 #include "engine/ui/sprites/i_sprite_renderer.h"
 #include "engine/ui/widgets/image.h"
-#include "engine/ui/core/interface_ref.h"
 #include "engine/ui/widgets/raw_image.h"
 #include "engine/ui/widgets/text.h"
-#include "engine/ui/core/transient.h"
 #include "platform/util/tween/ui_tweener_jy.h"
 
 namespace Tarkel::Jobyard {

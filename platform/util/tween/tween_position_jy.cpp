@@ -66,7 +66,8 @@ TweenPosition_JY* TweenPosition_JY::Begin(engine::SceneObject* go, float duratio
     return comp;
 }
 
-TweenPosition_JY* TweenPosition_JY::Begin(engine::SceneObject* go, float duration, engine::Vector3 pos, bool worldSpace) {
+TweenPosition_JY* TweenPosition_JY::Begin(engine::SceneObject* go, float duration, engine::Vector3 pos,
+                                          bool worldSpace) {
     TweenPosition_JY* comp = UITweener_JY::Begin<TweenPosition_JY>(go, duration);
     if (!comp) return nullptr;
     comp->worldSpace = worldSpace;

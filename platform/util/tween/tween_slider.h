@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/object.h"
-#include "engine/ui/widgets/slider.h"
 #include "engine/ui/core/transient.h"
 #include "engine/ui/tween/tweener.h"
+#include "engine/ui/widgets/slider.h"
 
 namespace Tarkel::Jobyard {
 

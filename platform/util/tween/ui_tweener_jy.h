@@ -19,7 +19,8 @@ public:
     // The platform tween whose finished notification is being delivered, or nullptr.
     static UITweener_JY* current();
     AnimationOrTween_JY::Direction direction() {
-        return Tweener::direction() < 0 ? AnimationOrTween_JY::Direction::Reverse : AnimationOrTween_JY::Direction::Forward;
+        return Tweener::direction() < 0 ? AnimationOrTween_JY::Direction::Reverse
+                                        : AnimationOrTween_JY::Direction::Forward;
     }
 };
 

@@ -75,9 +75,10 @@ TEST_F(AnimatorControllerTest, UnreadableFilesFailAsAWhole) {
         const char* error;
     };
     const std::string deep = "{\"layers\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
-    for (const Case c : {Case{"{ not json", "Animation controller bad.json is not valid JSON: parse error at line 1, "
-                                            "column 4: syntax error while parsing object key - invalid literal; last "
-                                            "read: '{ no'; expected string literal"},
+    for (const Case c : {Case{"{ not json",
+                              "Animation controller bad.json is not valid JSON: parse error at line 1, "
+                              "column 4: syntax error while parsing object key - invalid literal; last "
+                              "read: '{ no'; expected string literal"},
                          Case{"{\"layers\": [{\"speed\": 1e400}]}",
                               "Animation controller bad.json is not valid JSON: number overflow parsing '1e400'"},
                          Case{deep.c_str(),

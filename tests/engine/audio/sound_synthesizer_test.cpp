@@ -163,16 +163,17 @@ TEST(SoundRecipeTest, BadRecipesAreRefusedOrRepaired) {
         const char* error;
     };
     const std::string deep = "{\"layers\": [" + std::string(100000, '{') + "}";
-    for (const Failure f : {Failure{"{", "Sound recipe bad.json is not valid JSON: parse error at line 1, column 2: "
-                                         "syntax error while parsing object key - unexpected end of input; expected "
-                                         "string literal"},
-                            Failure{R"({"layers": [{"gain": -1e400}]})",
-                                    "Sound recipe bad.json is not valid JSON: number overflow parsing '-1e400'"},
-                            Failure{deep.c_str(),
-                                    "Sound recipe bad.json is not valid JSON: nesting deeper than 128 levels at byte 138"},
-                            Failure{"{\"gain\": 1}", "Sound recipe bad.json needs a \"layers\" array"},
-                            Failure{R"({"layers": [{"wave": "kazoo"}]})", "Sound recipe bad.json has no usable layers"},
-                            Failure{R"({"layers": [{"duration": 0}]})", "Sound recipe bad.json lasts no time"}}) {
+    for (const Failure f :
+         {Failure{"{",
+                  "Sound recipe bad.json is not valid JSON: parse error at line 1, column 2: "
+                  "syntax error while parsing object key - unexpected end of input; expected "
+                  "string literal"},
+          Failure{R"({"layers": [{"gain": -1e400}]})",
+                  "Sound recipe bad.json is not valid JSON: number overflow parsing '-1e400'"},
+          Failure{deep.c_str(), "Sound recipe bad.json is not valid JSON: nesting deeper than 128 levels at byte 138"},
+          Failure{"{\"gain\": 1}", "Sound recipe bad.json needs a \"layers\" array"},
+          Failure{R"({"layers": [{"wave": "kazoo"}]})", "Sound recipe bad.json has no usable layers"},
+          Failure{R"({"layers": [{"duration": 0}]})", "Sound recipe bad.json lasts no time"}}) {
         Log::SetEchoToStderr(false);
         auto parsed = ParseSoundRecipe(f.text, "bad", "bad.json");
         EXPECT_FALSE(parsed) << f.text;

@@ -119,8 +119,7 @@ TEST(FitWindowToScreenTest, AScreenSmallerThanTheWindowGetsAWindowOfTheSameShape
     const Case cases[] = {{{1280, 720}, 1920, 1080, {1280, 720}},  // fits: as asked
                           {{1280, 720}, 1024, 768, {1024, 576}},   // too wide: scaled down
                           {{1280, 720}, 1280, 600, {1066, 600}},   // too high
-                          {{1280, 1024}, 1280, 1024, {1280, 1024}},
-                          {{1920, 1080}, 800, 600, {800, 450}},
+                          {{1280, 1024}, 1280, 1024, {1280, 1024}}, {{1920, 1080}, 800, 600, {800, 450}},
                           {{1280, 720}, 0, 0, {1280, 720}}};  // unknown screen
     for (const Case& c : cases) {
         const WindowSize got = FitWindowToScreen(c.asked, c.screenWidth, c.screenHeight);

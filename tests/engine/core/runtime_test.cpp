@@ -1,3 +1,5 @@
+#include "engine/core/runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/single_instance.h"
@@ -140,10 +141,9 @@ TEST_F(RuntimeTest, EveryCreationStepOfASceneRunsBeforeAnyStart) {
     });
     ASSERT_TRUE(SceneManager::LoadSceneNow("Yard"));
     Runtime::Step(1.0f / 60);
-    const std::vector<std::string> expected = {"Awake A", "OnEnable A", "Awake B", "OnEnable B",
-                                               "Awake C", "OnEnable C", "Start A",   "Start B",
-                                               "Start C", "Update A",   "Update B",  "Update C",
-                                               "LateUpdate A", "LateUpdate B", "LateUpdate C"};
+    const std::vector<std::string> expected = {
+        "Awake A", "OnEnable A", "Awake B",  "OnEnable B", "Awake C",      "OnEnable C",   "Start A",     "Start B",
+        "Start C", "Update A",   "Update B", "Update C",   "LateUpdate A", "LateUpdate B", "LateUpdate C"};
     EXPECT_EQ(journal, expected);
 }
 

@@ -1,10 +1,9 @@
 #include "engine/net/http_client.h"
 
-#include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <stb/stb_image_write.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

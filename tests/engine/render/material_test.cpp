@@ -69,12 +69,13 @@ TEST_F(MaterialTest, LoadsColoursBlendAndFlagsAndSkipsBadEntriesWithAWarning) {
 TEST_F(MaterialTest, UnreadableFilesAndUnknownNamesFallBackToTheDefault) {
     LogCapture log;
     EXPECT_FALSE(MaterialLibrary::LoadJson("{ not json", "bad.json"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "bad.json: not a JSON object of materials (parse error at line 1, "
-                                              "column 4: syntax error while parsing object key - invalid literal; "
-                                              "last read: '{ no'; expected string literal)"));
-    EXPECT_FALSE(MaterialLibrary::LoadJson(R"({"Huge": {"metallic": 1e400}})", "huge.json"));
     EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "huge.json: not a JSON object of materials (number overflow parsing '1e400')"));
+                             "bad.json: not a JSON object of materials (parse error at line 1, "
+                             "column 4: syntax error while parsing object key - invalid literal; "
+                             "last read: '{ no'; expected string literal)"));
+    EXPECT_FALSE(MaterialLibrary::LoadJson(R"({"Huge": {"metallic": 1e400}})", "huge.json"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "huge.json: not a JSON object of materials (number overflow parsing '1e400')"));
     EXPECT_FALSE(MaterialLibrary::LoadJson(std::string(50000, '{') + std::string(50000, '}'), "deep.json"));
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "deep.json: not a JSON object of materials (nesting deeper than 128 levels at byte 128)"));

@@ -59,8 +59,9 @@ protected:
             const Mesh& m = *b.mesh;
             for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
                 const Vector3 p = m.positions[m.indices[i]];
-                area += Vector3::Cross(m.positions[m.indices[i + 1]] - p, m.positions[m.indices[i + 2]] - p).magnitude() *
-                        0.5;
+                area +=
+                    Vector3::Cross(m.positions[m.indices[i + 1]] - p, m.positions[m.indices[i + 2]] - p).magnitude() *
+                    0.5;
             }
         }
         return area / (static_cast<double>(cell) * cell);

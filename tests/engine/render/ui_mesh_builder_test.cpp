@@ -12,9 +12,9 @@
 #include "engine/render/sprite_rasterizer.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/canvas_group.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/mask.h"
-#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
 #include "tests/support/headless_test.h"
 

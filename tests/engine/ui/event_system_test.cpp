@@ -1,3 +1,5 @@
+#include "engine/ui/events/event_system.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,9 +7,8 @@
 #include <vector>
 
 #include "engine/core/transform.h"
-#include "engine/ui/widgets/button.h"
 #include "engine/ui/core/canvas_group.h"
-#include "engine/ui/events/event_system.h"
+#include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/mask.h"
 #include "engine/ui/widgets/scroll_rect.h"
 #include "engine/ui/widgets/slider.h"
@@ -91,7 +92,8 @@ TEST_F(EventSystemTest, ClickBindingCallsTheNamedMethodWithItsArgument) {
     SceneObject* panel = SceneObject::Create("ControlPanel");
     auto* receiver = panel->AddComponent<ClickReceiver>();
     auto* b = MakeElement<Button>("Iso", canvas->transform(), {0, 0}, {200, 100});
-    b->onClick.calls.push_back({.target = panel, .method = "OnControlsClick", .mode = PersistentCallMode::Int, .intArgument = 3});
+    b->onClick.calls.push_back(
+        {.target = panel, .method = "OnControlsClick", .mode = PersistentCallMode::Int, .intArgument = 3});
     b->onClick.calls.push_back({.target = panel, .method = "NoSuchMethod"});
     EXPECT_TRUE(b->onClick.calls[0].TargetHasMethod());
     EXPECT_FALSE(b->onClick.calls[1].TargetHasMethod());

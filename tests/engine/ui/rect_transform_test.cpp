@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
-#include "engine/ui/widgets/aspect_ratio_fitter.h"
 #include "engine/ui/core/rect_transform_utility.h"
+#include "engine/ui/widgets/aspect_ratio_fitter.h"
 #include "ui_test_scene.h"
 
 namespace uitest {
@@ -30,9 +30,9 @@ TEST_F(RectTransformTest, ScreenPointsConvertIntoAScaledCanvas) {
         bool inside;
     };
     // The stick covers x 1040..1240 and y 40..240 on screen; its pivot is its lower-right corner.
-    for (const Case& c : {Case{{1140, 140}, {-150, 150}, true}, Case{{1240, 40}, {0, 0}, true},
-                          Case{{1040, 240}, {-300, 300}, true}, Case{{1000, 100}, {-360, 90}, false},
-                          Case{{1250, 140}, {15, 150}, false}}) {
+    for (const Case& c :
+         {Case{{1140, 140}, {-150, 150}, true}, Case{{1240, 40}, {0, 0}, true}, Case{{1040, 240}, {-300, 300}, true},
+          Case{{1000, 100}, {-360, 90}, false}, Case{{1250, 140}, {15, 150}, false}}) {
         Vector2 local;
         ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*stick, c.screen, local));
         ExpectNear(local, c.local);
@@ -109,12 +109,13 @@ TEST_F(RectTransformTest, TheScalerMatchesWidthHeightOrBoth) {
     scaler.referenceResolution = {1280, 720};
     scaler.scaleFactor = 1.25f;
     // A 2560x1080 screen is 2x the reference wide and 1.5x high.
-    for (const Case& c : {Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, 2.0f},
-                          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 1, 1.5f},
-                          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1.7320508f},
-                          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Expand, 0, 1.5f},
-                          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Shrink, 0, 2.0f},
-                          Case{CanvasScaleMode::ConstantPixelSize, ScreenMatchMode::MatchWidthOrHeight, 0, 1.25f}}) {
+    for (const Case& c :
+         {Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, 2.0f},
+          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 1, 1.5f},
+          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1.7320508f},
+          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Expand, 0, 1.5f},
+          Case{CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Shrink, 0, 2.0f},
+          Case{CanvasScaleMode::ConstantPixelSize, ScreenMatchMode::MatchWidthOrHeight, 0, 1.25f}}) {
         scaler.uiScaleMode = c.mode;
         scaler.screenMatchMode = c.match;
         scaler.matchWidthOrHeight = c.weight;

@@ -1,10 +1,11 @@
+#include "engine/reflect/scene_file.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/component_registry.h"
-#include "engine/reflect/scene_file.h"
-#include "engine/ui/widgets/button.h"
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/tween/tween_position.h"
+#include "engine/ui/widgets/button.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

@@ -1,6 +1,7 @@
+#include "engine/ui/sprites/sprite_registry.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/ui/sprites/sprite_registry.h"
 #include "ui_test_scene.h"
 
 namespace uitest {
@@ -48,7 +49,8 @@ TEST_F(SpriteRegistryTest, BadEntriesAreSkippedWithAWarningAndTheRestLoad) {
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.loaded, 1);
     EXPECT_EQ(result.problems.size(), 5u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Sprites: test.json: entry 2 (\"Blob\") has an unknown shape \"blob\"; skipped"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Sprites: test.json: entry 2 (\"Blob\") has an unknown shape \"blob\"; skipped"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Sprites: test.json: sprite \"Good\": unknown key \"colour\" ignored"));
     const SpriteShape* good = SpriteRegistry::Find("Good");
     ASSERT_NE(good, nullptr);

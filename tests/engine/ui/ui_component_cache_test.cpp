@@ -1,6 +1,8 @@
 // Layout and raycasts remember which toolkit components each object holds; these check that
 // the answers follow the hierarchy at once when components come and go or objects move,
 // within the frame and without a layout pass in between.
+#include "engine/ui/core/ui_component_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,7 +11,6 @@
 #include "engine/core/transform.h"
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/widgets/image.h"
-#include "engine/ui/core/ui_component_cache.h"
 #include "ui_test_scene.h"
 
 namespace uitest {

@@ -10,8 +10,8 @@
 #include "engine/input/input.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/canvas_scaler.h"
-#include "engine/ui/widgets/image.h"
 #include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/image.h"
 #include "tests/support/headless_test.h"
 
 namespace uitest {

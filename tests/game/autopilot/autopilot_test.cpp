@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
-#include "game/dirt/truck_load_display.h"
+#include "game/dirt/trucks/truck_load_display.h"
 #include "tests/support/dirt1_driver.h"
 
 namespace {
@@ -67,8 +67,8 @@ TEST_F(AutopilotDirt1Test, SolvedChannelsPutTheBucketBackWhereTheRigShowedIt) {
     game::Autopilot* autopilot = Fly(1, 1);
     engine::Runtime::Step(Dirt1Driver::Frame);
     game::ArmKinematics& arm = autopilot->Arm();
-    for (const game::ArmPose pose : {game::ArmPose{0.3f, 0.4f, 0.5f}, game::ArmPose{0.7f, 0.6f, 0.45f},
-                                     game::ArmPose{0.1f, 0.8f, 0.1f}}) {
+    for (const game::ArmPose pose :
+         {game::ArmPose{0.3f, 0.4f, 0.5f}, game::ArmPose{0.7f, 0.6f, 0.45f}, game::ArmPose{0.1f, 0.8f, 0.1f}}) {
         const engine::Vector3 target = arm.BucketAt(pose);
         float residual = 1.0f;
         const game::ArmPose solved = arm.Solve(target, &residual);
@@ -102,9 +102,10 @@ TEST_F(AutopilotDirt1Test, DigsTheTrenchAndLoadsTheTruckThroughTheJoysticks) {
 TEST_F(AutopilotDirt1Test, PlaysTheWholeTrench) {
     game::Autopilot* autopilot = Fly(1, 0);
     const float seconds = RunUntilDone(*autopilot, 900.0f);
-    std::printf("autopilot, whole job: %d loads, %d of %d units in the truck, %d cells dug, in %.1f s (%.2f loads/min)\n",
-                autopilot->LoadsTipped(), site.LoadsInTruck(), site.grid->totalNumberOfCubes, site.DugCells(), seconds,
-                autopilot->LoadsTipped() * 60.0f / seconds);
+    std::printf(
+        "autopilot, whole job: %d loads, %d of %d units in the truck, %d cells dug, in %.1f s (%.2f loads/min)\n",
+        autopilot->LoadsTipped(), site.LoadsInTruck(), site.grid->totalNumberOfCubes, site.DugCells(), seconds,
+        autopilot->LoadsTipped() * 60.0f / seconds);
     ASSERT_TRUE(autopilot->Finished()) << "stuck in state " << static_cast<int>(autopilot->state());
     EXPECT_GE(site.grid->numberOfCubesInPile, site.grid->totalNumberOfCubes);
     EXPECT_GT(static_cast<float>(site.LoadsInTruck()) / static_cast<float>(site.grid->totalNumberOfCubes), 0.8f);
@@ -121,8 +122,10 @@ TEST_F(AutopilotDirt1Test, AFixedSeedPlaysTheSameTwice) {
         RunUntilDone(*autopilot, 120.0f);
         ASSERT_TRUE(autopilot->Finished());
         EXPECT_GT(site.LoadsInTruck(), 0);
-        if (run == 0) first = StateHash();
-        else EXPECT_EQ(StateHash(), first);
+        if (run == 0)
+            first = StateHash();
+        else
+            EXPECT_EQ(StateHash(), first);
     }
 }
 

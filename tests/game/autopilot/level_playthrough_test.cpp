@@ -4,10 +4,11 @@
 // level's own checks score it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,12 +26,11 @@
 #include "engine/reflect/prefab_library.h"
 #include "engine/time/time.h"
 #include "game/autopilot/autopilot.h"
-#include "game/dirt/generate_dirt_grid.h"
-#include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
+#include "game/dirt/grid/set_dirt_vox_diggable_states.h"
 #include "game/shell/level_data.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_runtime.h"
-#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "engine/io/text_file.h"
 #include "engine/reflect/json_utility.h"
 #include "engine/reflect/prefab_library.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/graphic.h"
-#include "engine/ui/core/rect_transform.h"
 #include "game/shell/intro_controller.h"
 #include "game/shell/level_data.h"
 #include "tests/support/data_folder.h"
@@ -194,13 +194,17 @@ TEST_F(MenuPilotTest, TheJobScreenPicksTheFirstUnlockedJobStillShortOfItsStars) 
          {"Canvas/LeftArrow/Face", "Canvas/LeftArrow/Face", "Canvas/Site1/Dirt2/Button"},
          "Dirt2Intro"},
         {"both yard jobs fully starred: collect the pay, then the bonus (unlocked now) with its full intro",
-         {lesson1, lesson2, {.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
+         {lesson1,
+          lesson2,
+          {.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
           {.levelName = "Dirt2", .numberOfStars = 3, .playedOnce = true}},
          1,
          {"Canvas/GetPaid/Collect/Face", "Canvas/Site1/DirtBonus/Button"},
          "DirtBonusIntroYes"},
         {"every job in the build fully starred: the first lesson again",
-         {lesson1, lesson2, {.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
+         {lesson1,
+          lesson2,
+          {.levelName = "Dirt1", .numberOfStars = 3, .playedOnce = true},
           {.levelName = "Dirt2", .numberOfStars = 3, .playedOnce = true},
           {.levelName = "DirtBonus", .numberOfStars = 1, .playedOnce = true}},
          1,

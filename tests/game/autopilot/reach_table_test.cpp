@@ -29,7 +29,8 @@ bool SampledTouch(const OrientedBox& box, engine::Vector3 cube, float half) {
                 const float a = (2.0f * i / N - 1) * box.extent[0], b = (2.0f * j / N - 1) * box.extent[1],
                             c = (2.0f * k / N - 1) * box.extent[2];
                 const engine::Vector3 p = box.center + box.axis[0] * a + box.axis[1] * b + box.axis[2] * c;
-                if (std::fabs(p.x - cube.x) <= half && std::fabs(p.y - cube.y) <= half && std::fabs(p.z - cube.z) <= half)
+                if (std::fabs(p.x - cube.x) <= half && std::fabs(p.y - cube.y) <= half &&
+                    std::fabs(p.z - cube.z) <= half)
                     return true;
             }
     return false;
@@ -44,8 +45,9 @@ TEST(BoxTouchesCubeTest, AgreesWithASampledTestOnTurnedBoxes) {
     std::uniform_real_distribution<float> offset(-1.1f, 1.1f), angle(0.0f, 360.0f), size(0.05f, 0.5f);
     int agreed = 0;
     for (int n = 0; n < 400; ++n) {
-        const OrientedBox box = Box({offset(random), offset(random), offset(random)},
-                                    {angle(random), angle(random), angle(random)}, {size(random), size(random), size(random)});
+        const OrientedBox box =
+            Box({offset(random), offset(random), offset(random)}, {angle(random), angle(random), angle(random)},
+                {size(random), size(random), size(random)});
         const bool exact = game::BoxTouchesCube(box, {0, 0, 0}, 0.3048f);
         // Away from grazing contact the two must agree: a sampled touch of the cube shrunk by 2 cm
         // is a touch, and a miss of the cube grown by 2 cm is a miss.

@@ -8,13 +8,13 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/rock_controller.h"
-#include "game/dirt/rock_dig_and_drop_controller.h"
-#include "game/dirt/truck_colliders_controller.h"
-#include "game/shell/audio_manager.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/dirt/bucket/rock_dig_and_drop_controller.h"
+#include "game/dirt/rocks/rock_controller.h"
+#include "game/dirt/trucks/truck_colliders_controller.h"
 #include "game/objectives/rock_status_checker.h"
-#include "tests/game/dirt/dirt_site.h"
+#include "game/shell/audio_manager.h"
+#include "tests/support/dirt_site.h"
 
 using namespace dirt_test;
 using engine::Vector3;
@@ -59,9 +59,10 @@ TEST_F(BucketTest, DumpingAngleIsStrictlyInsideItsTwoWindows) {
     struct Case {
         float angle;
         bool drops;
-    } cases[] = {{238, false}, {239, true}, {300, true}, {359.9f, true}, {360, false}, {0, false},
-                 {5, true},    {9.9f, true}, {10, false}, {90, false},  {237.9f, false}, {-30, true}};
-    for (const Case& c : cases) EXPECT_EQ(game::BucketDigAndDropController::IsDumpingAngle(c.angle), c.drops) << c.angle;
+    } cases[] = {{238, false}, {239, true},  {300, true}, {359.9f, true}, {360, false},    {0, false},
+                 {5, true},    {9.9f, true}, {10, false}, {90, false},    {237.9f, false}, {-30, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::BucketDigAndDropController::IsDumpingAngle(c.angle), c.drops) << c.angle;
 }
 
 TEST_F(BucketTest, TheBucketsOwnTipAngleSetsIsDrop) {
@@ -81,7 +82,8 @@ TEST_F(BucketTest, TheBucketsOwnTipAngleSetsIsDrop) {
 
 TEST_F(BucketTest, ABucketOfFourTouchingSixCellsScoopsFour) {
     DirtSite site({.xCount = 6, .yCount = 1, .zCount = 1});
-    const Vector3 middle = (site.Cell(0, 0, 0)->transform().position() + site.Cell(5, 0, 0)->transform().position()) * 0.5f;
+    const Vector3 middle =
+        (site.Cell(0, 0, 0)->transform().position() + site.Cell(5, 0, 0)->transform().position()) * 0.5f;
     auto* controller = MakeBucket(middle, {6 * kCell, 0.1f, 0.1f}, 4, site.grid);
     engine::Runtime::RunFrames(3);
     EXPECT_EQ(controller->currentFill, 4);
@@ -153,7 +155,8 @@ TEST_F(BucketTest, TippingDropsOneUnitPerStepAndTheGridPilesThem) {
 TEST_F(BucketTest, DumpingOverNothingWithinNineMetresLosesTheLoad) {
     DirtSite site({.xCount = 4, .yCount = 1, .zCount = 1});
     MakeGround("Ground", {5, -0.5f, 5}, {4, 1, 4});
-    const Vector3 middle = (site.Cell(0, 0, 0)->transform().position() + site.Cell(3, 0, 0)->transform().position()) * 0.5f;
+    const Vector3 middle =
+        (site.Cell(0, 0, 0)->transform().position() + site.Cell(3, 0, 0)->transform().position()) * 0.5f;
     auto* controller = MakeBucket(middle, {4 * kCell, 0.1f, 0.1f}, 4, site.grid);
     int events = 0;
     controller->Drop.Subscribe([&](game::BucketDigAndDropController&, const game::DropEventArgs&) { ++events; });

@@ -7,12 +7,12 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
+#include "game/dirt/grid/dirt_grid_renderer.h"
+#include "game/dirt/trucks/truck_load_display.h"
 #include "game/excavator/machine_engine_sound.h"
 #include "game/excavator/orbit_camera.h"
-#include "game/shell/audio_manager.h"
 #include "game/scoring/score_manager.h"
-#include "game/dirt/dirt_grid_renderer.h"
-#include "game/dirt/truck_load_display.h"
+#include "game/shell/audio_manager.h"
 #include "tests/support/dirt1_driver.h"
 
 using namespace dirt_test;
@@ -39,7 +39,8 @@ TEST_F(Dirt1SceneTest, TheSiteIsLaidOutForTheTrenchJob) {
     EXPECT_EQ(grid.dropZone.max.z, -17.0f);
     EXPECT_EQ(grid.dropZone.min.y, 1.25f);
     EXPECT_EQ(grid.Cells().size(), static_cast<size_t>(grid.xCount * grid.yCount * grid.zCount));
-    EXPECT_EQ(engine::FindObjectsOfType<game::BucketDigAndDropController>().size(), 1u) << "one dirt bucket on the machine";
+    EXPECT_EQ(engine::FindObjectsOfType<game::BucketDigAndDropController>().size(), 1u)
+        << "one dirt bucket on the machine";
     EXPECT_EQ(site.bucket->transform().parent()->sceneObject().name, "Bone_Bucket");
     EXPECT_EQ(grid.bucketDigandDropController.Get(), site.bucket) << "the grid handles the machine's bucket";
     EXPECT_EQ(site.bucket->generateDirtGrid.Get(), site.grid);
@@ -55,8 +56,10 @@ TEST_F(Dirt1SceneTest, TheSiteIsLaidOutForTheTrenchJob) {
     const engine::Bounds bed = floor->GetComponent<engine::BoxCollider>()->bounds();
     EXPECT_LT(bed.max().z, -17.0f);
     EXPECT_GT(bed.max().y, 1.25f);
-    for (const char* wall : {"DumpTruck/BedSideLeft", "DumpTruck/BedSideRight", "DumpTruck/Headboard", "DumpTruck/Tailgate"})
-        EXPECT_LT(engine::SceneObject::Find(wall)->GetComponent<engine::BoxCollider>()->bounds().max().z, -17.0f) << wall;
+    for (const char* wall :
+         {"DumpTruck/BedSideLeft", "DumpTruck/BedSideRight", "DumpTruck/Headboard", "DumpTruck/Tailgate"})
+        EXPECT_LT(engine::SceneObject::Find(wall)->GetComponent<engine::BoxCollider>()->bounds().max().z, -17.0f)
+            << wall;
     // One mesh draws the whole ground.
     auto* renderer = engine::FindObjectOfType<game::DirtGridRenderer>();
     ASSERT_TRUE(renderer);
@@ -77,7 +80,8 @@ TEST_F(Dirt1SceneTest, AJoystickPlayerDigsSwingsAndLoadsTheTruck) {
     EXPECT_GT(scooped, 0) << "the bucket came out of the trench with dirt";
     EXPECT_EQ(site.DugCells(), scooped);
     EXPECT_EQ(grid.numberOfCubesDestroyed, scooped);
-    EXPECT_NE(engine::FindObjectOfType<game::DirtGridRenderer>()->FaceCount(), facesBefore) << "the ground shows the hole";
+    EXPECT_NE(engine::FindObjectOfType<game::DirtGridRenderer>()->FaceCount(), facesBefore)
+        << "the ground shows the hole";
     EXPECT_GT(fill->transform().localScale().y, 0.01f) << "the bucket shows its load";
 
     site.SwingToTruck();
@@ -122,7 +126,8 @@ float Covers(const engine::Camera& camera, const engine::Bounds& box) {
         if (v.z <= 0.0f) return 1.0f;  // a corner behind the eye: the box wraps the view
         x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
     }
-    return std::max(0.0f, std::min(x1, 1.0f) - std::max(x0, 0.0f)) * std::max(0.0f, std::min(y1, 1.0f) - std::max(y0, 0.0f));
+    return std::max(0.0f, std::min(x1, 1.0f) - std::max(x0, 0.0f)) *
+           std::max(0.0f, std::min(y1, 1.0f) - std::max(y0, 0.0f));
 }
 
 }  // namespace view
@@ -132,8 +137,10 @@ TEST_F(Dirt1SceneTest, TheViewKeepsTheBucketAndTheTrenchThroughTheSwingAndTheTru
     ASSERT_TRUE(workArea);
     const engine::Vector3 trench = workArea->transform().position();
     const engine::Transform* bucket = &site.bucket->transform();
-    engine::Bounds truck = engine::SceneObject::Find("DumpTruck/BedFloor")->GetComponent<engine::BoxCollider>()->bounds();
-    for (const char* part : {"DumpTruck/BedSideLeft", "DumpTruck/BedSideRight", "DumpTruck/Headboard", "DumpTruck/Tailgate"}) {
+    engine::Bounds truck =
+        engine::SceneObject::Find("DumpTruck/BedFloor")->GetComponent<engine::BoxCollider>()->bounds();
+    for (const char* part :
+         {"DumpTruck/BedSideLeft", "DumpTruck/BedSideRight", "DumpTruck/Headboard", "DumpTruck/Tailgate"}) {
         const engine::Bounds b = engine::SceneObject::Find(part)->GetComponent<engine::BoxCollider>()->bounds();
         truck.Encapsulate(b.min());
         truck.Encapsulate(b.max());
@@ -198,8 +205,8 @@ TEST(DirtContentTest, EveryDirtPrefabBuilds) {
     engine::Log::SetEchoToStderr(false);
     engine::Runtime::Reset();
     engine::PrefabLibrary::SetFolder(engine::Content::PrefabsFolder());
-    for (const char* name : {"DirtCellTopsoil", "DirtCellClay", "DirtCellBedrock", "DirtPile", "OriginalPile", "DirtBucket",
-                             "DumpTruck", "Rock"}) {
+    for (const char* name : {"DirtCellTopsoil", "DirtCellClay", "DirtCellBedrock", "DirtPile", "OriginalPile",
+                             "DirtBucket", "DumpTruck", "Rock"}) {
         std::vector<std::string> problems;
         EXPECT_NE(engine::PrefabLibrary::Get(name, &problems), nullptr) << name;
         for (const std::string& p : problems) ADD_FAILURE() << p;

@@ -4,9 +4,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/particle_system.h"
-#include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/dirt/grid/set_dirt_vox_diggable_states.h"
 #include "game/shell/audio_manager.h"
-#include "tests/game/dirt/dirt_site.h"
+#include "tests/support/dirt_site.h"
 
 using namespace dirt_test;
 
@@ -23,8 +23,15 @@ protected:
 
 // A trench over z 1..2 of a 2 x 5 x 4 grid, three layers deep unless set otherwise.
 SiteOptions Trench(int maxY = 2) {
-    return {.xCount = 2, .yCount = 5, .zCount = 4, .withRules = true, .minZ = 1, .maxZ = 2, .maxY = maxY,
-            .totalCorrectDug = 10, .maxIncorrectDugAllowed = 1};
+    return {.xCount = 2,
+            .yCount = 5,
+            .zCount = 4,
+            .withRules = true,
+            .minZ = 1,
+            .maxZ = 2,
+            .maxY = maxY,
+            .totalCorrectDug = 10,
+            .maxIncorrectDugAllowed = 1};
 }
 
 TEST_F(DirtCellsTest, GenerationMarksTheTrenchWithoutCountingIt) {

@@ -8,11 +8,11 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/particle_system.h"
-#include "game/dirt/dirt_grid_renderer.h"
-#include "game/dirt/drop_event_args.h"
-#include "game/dirt/generate_dirt_pile.h"
+#include "game/dirt/bucket/drop_event_args.h"
+#include "game/dirt/grid/dirt_grid_renderer.h"
+#include "game/dirt/piles/generate_dirt_pile.h"
 #include "game/shell/dev_mode.h"
-#include "tests/game/dirt/dirt_site.h"
+#include "tests/support/dirt_site.h"
 
 using namespace dirt_test;
 using engine::Vector3;
@@ -77,7 +77,7 @@ TEST_F(DirtGridTest, UltimateRoundingSnapsToTheNearestMultipleHalvesUp) {
     struct Case {
         float value, nearest, fairness, expected;
     } cases[] = {{5.0f, kCell, 0.5f, 16 * kCell}, {-5.0f, kCell, 0.5f, -16 * kCell}, {0.1524f, kCell, 0.5f, kCell},
-                 {0.15f, kCell, 0.5f, 0.0f},     {2.5f, 1.0f, 0.5f, 3.0f},         {-2.5f, 1.0f, 0.5f, -2.0f},
+                 {0.15f, kCell, 0.5f, 0.0f},      {2.5f, 1.0f, 0.5f, 3.0f},          {-2.5f, 1.0f, 0.5f, -2.0f},
                  {2.9f, 1.0f, 0.0f, 2.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(game::GenerateDirtGrid::UltimateRoundingFunction(c.value, c.nearest, c.fairness), c.expected, 1e-5f)
@@ -111,7 +111,7 @@ TEST_F(DirtGridTest, DropsOnOpenGroundMakeACubeThenStackBesideTheCubeTheyHit) {
 TEST_F(DirtGridTest, StackingTriesSidesThenCornersThenGoesHalfACellUp) {
     DirtSite site({});
     const Vector3 p{1, 2, 3};
-    const Vector3 order[] = {{kCell, 0, 0},  {-kCell, 0, 0},     {0, 0, kCell},      {0, 0, -kCell},
+    const Vector3 order[] = {{kCell, 0, 0},     {-kCell, 0, 0},     {0, 0, kCell},      {0, 0, -kCell},
                              {kCell, 0, kCell}, {kCell, 0, -kCell}, {-kCell, 0, kCell}, {-kCell, 0, -kCell}};
     for (const Vector3& offset : order) {
         const Vector3 next = site.grid->StackPosition(p);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/widgets/image.h"
 #include "engine/ui/sprites/sprite_registry.h"
+#include "engine/ui/widgets/image.h"
 #include "game/excavator/change_controls_ui.h"
 #include "game/excavator/control_select.h"
 #include "level_fixture.h"

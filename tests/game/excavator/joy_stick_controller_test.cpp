@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/render/ui_mesh_builder.h"
+#include "engine/ui/core/ui_draw_list.h"
 #include "engine/ui/widgets/graphic.h"
 #include "engine/ui/widgets/image.h"
-#include "engine/ui/core/ui_draw_list.h"
 #include "game/excavator/alternate_joy_stick_controller.h"
 #include "game/excavator/joy_stick_device_input.h"
 #include "level_fixture.h"

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/base/random.h"
+#include "engine/math/quaternion.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/math/quaternion.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/excavator/foundation_bounds_collider.h"
 #include "game/hazards/barrel_hit_controller.h"
 #include "game/hazards/buried_utility.h"
-#include "game/hazards/utility_proximity_warning.h"
 #include "game/hazards/cars_controller.h"
 #include "game/hazards/drone_hit_controller.h"
 #include "game/hazards/fire_hydrant_controller.h"
@@ -19,8 +19,8 @@
 #include "game/hazards/stake_break_controller.h"
 #include "game/hazards/swing_hit_controller.h"
 #include "game/hazards/tree_hit_controller.h"
+#include "game/hazards/utility_proximity_warning.h"
 #include "game/hazards/worker_hit_controller.h"
-#include "game/excavator/foundation_bounds_collider.h"
 #include "tests/game/hazards/hazard_level.h"
 
 namespace hazards_test {
@@ -243,8 +243,9 @@ TEST_F(HazardLevel, TheBucketsBeaconWarnsCloseToTheWaterMainAndUrgentlyBeforeItT
         float height;
         game::UtilityWarningLevel level;
     };
-    for (const Case c : {Case{1.5f, game::UtilityWarningLevel::Clear}, Case{-0.3f, game::UtilityWarningLevel::Close},
-                         Case{-0.6f, game::UtilityWarningLevel::Danger}, Case{0.5f, game::UtilityWarningLevel::Clear}}) {
+    for (const Case c :
+         {Case{1.5f, game::UtilityWarningLevel::Clear}, Case{-0.3f, game::UtilityWarningLevel::Close},
+          Case{-0.6f, game::UtilityWarningLevel::Danger}, Case{0.5f, game::UtilityWarningLevel::Clear}}) {
         teeth->transform().SetPosition({0.5f, c.height, 0.0f});
         int litFrames = 0;
         for (int frame = 0; frame < 60; ++frame) {

@@ -1,5 +1,7 @@
 // The Options screen of the main menu: opened from the OPTIONS button, each choice stored and
 // applied at once, everything read back after a restart, and the defaults restored.
+#include "game/shell/options_screen.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_listener.h"
@@ -16,7 +18,6 @@
 #include "game/localization/game_texts.h"
 #include "game/localization/text_size.h"
 #include "game/shell/game_options.h"
-#include "game/shell/options_screen.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
 

@@ -1,6 +1,6 @@
 // The whole game in Spanish: every scene of the build list is opened headless with the Spanish
-// table and run for a few seconds (a level also paused once); every label on screen must show a
-// text of the Spanish table (or only numbers and symbols) and must fit its rectangle.
+// table and run for a few seconds (a level also paused once and its controls help opened once); every label on screen
+// must show a text of the Spanish table (or only numbers and symbols) and must fit its rectangle.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -17,6 +17,8 @@
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/text.h"
+#include "game/excavator/controls_help.h"
+#include "game/excavator/joystick_axis_labels.h"
 #include "game/localization/game_texts.h"
 #include "game/localization/text_size.h"
 #include "game/scoring/pause_panel_controller.h"
@@ -97,6 +99,15 @@ protected:
                     panels.front()->Continue();
                 }
             }
+            if (half == 5) {
+                // The controls help, opened once over the level.
+                if (auto helps = FindObjectsOfType<game::ControlsHelp>(); !helps.empty() && !helps.front()->IsShown()) {
+                    helps.front()->Toggle();
+                    Step(2);
+                    CheckLabels(scene);
+                    helps.front()->Toggle();
+                }
+            }
         }
     }
 
@@ -130,6 +141,35 @@ TEST_F(SpanishWalkTest, TextsWithNumbersAndLineBreaksFindTheirEntry) {
     EXPECT_EQ(GameTexts::Translate("A text nobody wrote"), std::nullopt);
     GameTexts::SetLanguage(GameTexts::Language::ENGLISH, false);
     EXPECT_EQ(GameTexts::Translate("ROUND 12"), std::nullopt) << "English shows the source itself";
+}
+
+// A text the code puts together from lines reads in Spanish when each line has its entry; one
+// line without an entry keeps the whole text English.
+TEST_F(SpanishWalkTest, TextsBuiltLineByLineFindEachLine) {
+    EXPECT_EQ(GameTexts::Translate("KEYBOARD\nEsc   pause\nROUND 4"), "TECLADO\nEsc   pausa\nRONDA 4");
+    EXPECT_EQ(GameTexts::Translate("KEYBOARD\n\u2191\nEsc   pause"), "TECLADO\n\u2191\nEsc   pausa")
+        << "a line without letters stays as it is";
+    EXPECT_EQ(GameTexts::Translate("KEYBOARD\nA text nobody wrote"), std::nullopt);
+    EXPECT_TRUE(GameTexts::IsSpanishText("TECLADO\nRONDA 4"));
+    EXPECT_FALSE(GameTexts::IsSpanishText("TECLADO\nKEYBOARD"));
+}
+
+// The joystick labels and the controls help put their texts together from the scheme's axis
+// roles; every scheme and pattern must read in Spanish.
+TEST_F(SpanishWalkTest, EveryControlSchemeNamesItsAxesInSpanish) {
+    for (int controls : {0, 1}) {
+        for (int saeIso : {0, 1}) {
+            const game::AxisRoles roles = game::AxisRolesFor(controls, saeIso);
+            for (const std::string& text : {game::JoystickAxisLabels::Describe(roles.leftY, roles.leftX),
+                                            game::JoystickAxisLabels::Describe(roles.rightY, roles.rightX),
+                                            game::ControlsHelp::KeyboardLines(controls, saeIso),
+                                            game::ControlsHelp::GamepadLines(controls, saeIso)}) {
+                const auto spanish = GameTexts::Translate(text);
+                ASSERT_TRUE(spanish) << "scheme " << controls << ", pattern " << saeIso << ": \"" << text << "\"";
+                EXPECT_TRUE(GameTexts::IsSpanishText(*spanish)) << *spanish;
+            }
+        }
+    }
 }
 
 }  // namespace

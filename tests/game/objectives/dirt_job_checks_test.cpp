@@ -8,7 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
-#include "tests/game/dirt/dirt_site.h"
+#include "tests/support/dirt_site.h"
 
 namespace {
 

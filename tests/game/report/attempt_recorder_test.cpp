@@ -14,7 +14,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
-#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 #include "game/hazards/worker_hit_controller.h"
 #include "game/report/attempt_history.h"
 #include "game/report/history_export.h"

@@ -14,21 +14,21 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/io/content.h"
+#include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
-#include "engine/ui/core/canvas.h"
-#include "engine/ui/core/rect_transform.h"
+#include "engine/render/font.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
-#include "game/dirt/generate_dirt_grid.h"
-#include "engine/render/font.h"
-#include "engine/io/player_prefs.h"
+#include "engine/time/time.h"
+#include "engine/ui/core/canvas.h"
+#include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text.h"
-#include "game/scoring/feedback_controller.h"
-#include "engine/time/time.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 #include "game/hazards/buried_utility.h"
 #include "game/hazards/utility_proximity_warning.h"
 #include "game/objectives/job_progress.h"
+#include "game/scoring/feedback_controller.h"
 #include "game/scoring/pause_panel_controller.h"
 #include "game/scoring/score_manager.h"
 #include "game/scoring/simple_feedback_controller.h"
@@ -99,9 +99,10 @@ TEST_F(LevelLayoutTest, TheHiddenPausePanelStaysOffEveryScreenShapeAndCoversItWh
     for (const char* level : Levels) {
         for (const Shape shape : Shapes) {
             Open(level, shape);
-            const std::string where = std::string(level) + " at " + std::to_string(shape.width) + "x" +
-                                      std::to_string(shape.height);
-            EXPECT_FALSE(RectOf("LevelHud/PausePanel").Overlaps(ScreenArea())) << where << ": a band of the panel shows";
+            const std::string where =
+                std::string(level) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+            EXPECT_FALSE(RectOf("LevelHud/PausePanel").Overlaps(ScreenArea()))
+                << where << ": a band of the panel shows";
             auto* panel = FindObjectOfType<game::PausePanelController>();
             ASSERT_TRUE(panel) << where;
             panel->Pause();
@@ -115,15 +116,23 @@ TEST_F(LevelLayoutTest, TheHiddenPausePanelStaysOffEveryScreenShapeAndCoversItWh
 }
 
 TEST_F(LevelLayoutTest, TheHudsPartsSitOnScreenApartFromEachOtherOnEveryShape) {
-    const char* parts[] = {"LevelHud/PauseButtonReal", "LevelHud/TimerPill",       "LevelHud/DamagePill",
-                           "LevelHud/JobCard",         "Hud/CameraButton",          "Hud/Controls/LeftJoyStickParent",
-                           "Hud/Controls/RightJoyStickParent", "Guide/Velka", "Guide/InstructionBubble", "Hud/HelpButton",
-                           "Hud/Controls/LeftJoyStickParent/AxisLabel", "Hud/Controls/RightJoyStickParent/AxisLabel"};
+    const char* parts[] = {"LevelHud/PauseButtonReal",
+                           "LevelHud/TimerPill",
+                           "LevelHud/DamagePill",
+                           "LevelHud/JobCard",
+                           "Hud/CameraButton",
+                           "Hud/Controls/LeftJoyStickParent",
+                           "Hud/Controls/RightJoyStickParent",
+                           "Guide/Velka",
+                           "Guide/InstructionBubble",
+                           "Hud/HelpButton",
+                           "Hud/Controls/LeftJoyStickParent/AxisLabel",
+                           "Hud/Controls/RightJoyStickParent/AxisLabel"};
     for (const char* level : Levels) {
         for (const Shape shape : Shapes) {
             Open(level, shape);
-            const std::string where = std::string(level) + " at " + std::to_string(shape.width) + "x" +
-                                      std::to_string(shape.height);
+            const std::string where =
+                std::string(level) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
             // The guide's bubble, once it has slid down beside her, fits the screen too.
             Simulate(1.5f);
             ASSERT_TRUE(SceneObject::Find("Guide/InstructionBubble")) << where;
@@ -199,7 +208,8 @@ TEST_F(LevelLayoutTest, TheWaterMainIsMarkedOnTheGroundAlongItsPathAndTheBucketW
     const game::GenerateDirtGrid* grid = game::GenerateDirtGrid::instance();
     const float half = game::GenerateDirtGrid::oneFeetInMeters * 0.5f;
     const Vector3 a = grid->GridPointToWorld({0, 0, 0});
-    const Vector3 b = grid->GridPointToWorld({static_cast<float>(grid->xCount - 1), 0, static_cast<float>(grid->zCount - 1)});
+    const Vector3 b =
+        grid->GridPointToWorld({static_cast<float>(grid->xCount - 1), 0, static_cast<float>(grid->zCount - 1)});
     int dashes = 0, flags = 0, sides[2] = {0, 0};
     for (Transform* object : SceneObject::Find("Site")->GetComponentsInChildren<Transform>()) {
         const std::string& name = object->sceneObject().name;
@@ -240,8 +250,10 @@ TEST_F(LevelLayoutTest, TheJoysticksNameTheirMotionsAndTheHelpFollowsTheScheme) 
         PlayerPrefs::SetInt("Controls", c.controls);
         PlayerPrefs::SetInt("ControlsSAEISO", c.saeIso);
         Open("Dirt1", {1280, 720});
-        EXPECT_EQ(SceneObject::Find("Hud/Controls/LeftJoyStickParent/AxisLabel/Text")->GetComponent<Text>()->text, c.left);
-        EXPECT_EQ(SceneObject::Find("Hud/Controls/RightJoyStickParent/AxisLabel/Text")->GetComponent<Text>()->text, c.right);
+        EXPECT_EQ(SceneObject::Find("Hud/Controls/LeftJoyStickParent/AxisLabel/Text")->GetComponent<Text>()->text,
+                  c.left);
+        EXPECT_EQ(SceneObject::Find("Hud/Controls/RightJoyStickParent/AxisLabel/Text")->GetComponent<Text>()->text,
+                  c.right);
 
         SceneObject* help = SceneObject::FindIncludingInactive("Hud/HelpPanel");
         ASSERT_TRUE(help);
@@ -302,8 +314,9 @@ TEST_F(LevelLayoutTest, NoGroundSheetLiesUnderTheDigGrid) {
         ASSERT_TRUE(grid) << level;
         const float half = game::GenerateDirtGrid::oneFeetInMeters * 0.5f;
         const Vector3 a = grid->GridPointToWorld({0, 0, 0});
-        const Vector3 b = grid->GridPointToWorld(
-            {static_cast<float>(grid->xCount - 1), static_cast<float>(grid->yCount - 1), static_cast<float>(grid->zCount - 1)});
+        const Vector3 b =
+            grid->GridPointToWorld({static_cast<float>(grid->xCount - 1), static_cast<float>(grid->yCount - 1),
+                                    static_cast<float>(grid->zCount - 1)});
         const Vector3 lo{std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::min(a.z, b.z) - half};
         const Vector3 hi{std::max(a.x, b.x) + half, -0.005f, std::max(a.z, b.z) + half};
         for (MeshFilter* filter : FindObjectsOfType<MeshFilter>()) {
@@ -319,8 +332,8 @@ TEST_F(LevelLayoutTest, NoGroundSheetLiesUnderTheDigGrid) {
                 max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
             }
             const bool flat = max.y - min.y < 0.01f;
-            const bool under = min.x < hi.x && max.x > lo.x && min.z < hi.z && max.z > lo.z && max.y < hi.y &&
-                               min.y > lo.y;
+            const bool under =
+                min.x < hi.x && max.x > lo.x && min.z < hi.z && max.z > lo.z && max.y < hi.y && min.y > lo.y;
             EXPECT_FALSE(flat && under) << level << ": " << filter->sceneObject().name << " lies under the dig grid";
         }
     }
@@ -426,7 +439,8 @@ TEST_F(LevelLayoutTest, TheBonusResultShowsItsStarAndTimeAndTellsSuccessFromFail
         for (const char* part : {"SimpleFeedbackScreen/Card/Star", "SimpleFeedbackScreen/Card/TimeText",
                                  "SimpleFeedbackScreen/Card/FeedbackText"})
             EXPECT_TRUE(RectOf(part).Inside(card)) << part;
-        EXPECT_FALSE(RectOf("SimpleFeedbackScreen/Card/TimeText").Overlaps(RectOf("SimpleFeedbackScreen/Card/FeedbackText")));
+        EXPECT_FALSE(
+            RectOf("SimpleFeedbackScreen/Card/TimeText").Overlaps(RectOf("SimpleFeedbackScreen/Card/FeedbackText")));
     }
 }
 

@@ -162,7 +162,8 @@ TEST_F(DataControllerTest, AFileThatThrowsInTheReaderIsKeptAsideToo) {
           R"({"levels": [{"levelName": "Dirt1", "numberOfStars": 2, "extra": )" + deep + "}]}"}) {
         SCOPED_TRACE(stored.substr(0, 60));
         Runtime::Reset();
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path)) std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            std::filesystem::remove_all(entry.path());
         ASSERT_TRUE(TextFile::Write(folder / "data.json", stored));
         LogCapture log;
         DataController* store = StartStore();
@@ -188,8 +189,8 @@ TEST_F(DataControllerTest, StarCountsOutsideZeroToThreeAreClampedWithAWarning) {
     EXPECT_EQ(store->GetStarsForALevel("Park1"), 3);
     EXPECT_EQ(store->GetAllStars(), 6) << "a huge count cannot overflow the total";
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "Progress file " + (folder / "data.json").string() + ": level Dirt1 has -4 stars; 0 is used"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Progress file " + (folder / "data.json").string() +
+                                                    ": level Dirt1 has -4 stars; 0 is used"));
 }
 
 TEST_F(DataControllerTest, TemporaryFilesOfAKilledSaveAreRemovedAtStart) {

@@ -25,10 +25,10 @@
 #include "engine/io/text_file.h"
 #include "engine/reflect/json_utility.h"
 #include "engine/reflect/prefab_library.h"
-#include "engine/ui/widgets/button.h"
 #include "engine/ui/core/canvas_group.h"
-#include "engine/ui/widgets/image.h"
 #include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/scroll_rect.h"
 #include "engine/ui/widgets/text.h"
 #include "game/shell/bonus_level_ui.h"
@@ -521,15 +521,48 @@ TEST_F(MenusTest, ComingSoonLeadsBackToTheTrainingYard) {
 TEST_F(MenusTest, TheBuildListFollowsTheLevelTable) {
     const auto list = Content::ReadBuildList();
     ASSERT_TRUE(list);
-    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu", "TaskSelect", "Balloons", "Tutorial1", "Tutorial1Result",
-                                               "Tutorial2", "Tutorial2Result", "Dirt1Intro", "Dirt1", "Dirt1Result",
-                                               "Dirt2Intro", "Dirt2", "Dirt2Result", "DirtBonusIntroYes",
-                                               "DirtBonusIntroNo", "DirtBonus", "DirtBonusResult", "Park1Intro", "Park1",
-                                               "Park1Result", "Park2Intro", "Park2", "Park2Result", "Park3Intro", "Park3",
-                                               "Park3Result", "ParkBonusIntroYes", "ParkBonusIntroNo", "ParkBonus",
-                                               "ParkBonusResult", "City1Intro", "City1", "City1Result", "City2Intro",
-                                               "City2", "City2Result", "City3Intro", "City3", "City3Result",
-                                               "CityBonusIntroYes", "CityBonusIntroNo", "CityBonus",
+    EXPECT_EQ(*list, (std::vector<std::string>{"MainMenu",
+                                               "TaskSelect",
+                                               "Balloons",
+                                               "Tutorial1",
+                                               "Tutorial1Result",
+                                               "Tutorial2",
+                                               "Tutorial2Result",
+                                               "Dirt1Intro",
+                                               "Dirt1",
+                                               "Dirt1Result",
+                                               "Dirt2Intro",
+                                               "Dirt2",
+                                               "Dirt2Result",
+                                               "DirtBonusIntroYes",
+                                               "DirtBonusIntroNo",
+                                               "DirtBonus",
+                                               "DirtBonusResult",
+                                               "Park1Intro",
+                                               "Park1",
+                                               "Park1Result",
+                                               "Park2Intro",
+                                               "Park2",
+                                               "Park2Result",
+                                               "Park3Intro",
+                                               "Park3",
+                                               "Park3Result",
+                                               "ParkBonusIntroYes",
+                                               "ParkBonusIntroNo",
+                                               "ParkBonus",
+                                               "ParkBonusResult",
+                                               "City1Intro",
+                                               "City1",
+                                               "City1Result",
+                                               "City2Intro",
+                                               "City2",
+                                               "City2Result",
+                                               "City3Intro",
+                                               "City3",
+                                               "City3Result",
+                                               "CityBonusIntroYes",
+                                               "CityBonusIntroNo",
+                                               "CityBonus",
                                                "CityBonusResult"}));
 
     const auto text = TextFile::Read(Content::Root() / "build_list.json");

@@ -1,5 +1,7 @@
 // The guide on the real Dirt1: the instruction at the start, and after a damaging hit one bark,
 // the exclamation and one warning remark for four seconds, with hits meanwhile dropped.
+#include "game/shell/guide.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "game/hazards/stake_break_controller.h"
 #include "game/hazards/worker_hit_controller.h"
 #include "game/scoring/score_manager.h"
-#include "game/shell/guide.h"
 #include "game/tutorial/velka_button_controller.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"

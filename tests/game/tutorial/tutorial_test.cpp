@@ -123,7 +123,8 @@ TEST_F(TutorialTest, TheSimpleLessonTeachesStickBoomAndSwingOneAtATime) {
     EXPECT_EQ(tutorial->currentStep, TutorialStep::None);
     EXPECT_FALSE(Active(ui->leftCapsuleRings) || Active(ui->rightCapsuleRings) || Active(ui->leftCircleRings) ||
                  Active(ui->rightCircleRings));
-    for (const auto& arrow : tutorial->arrows) EXPECT_FALSE(Active(arrow)) << "the zone's arrows wait for the last step";
+    for (const auto& arrow : tutorial->arrows)
+        EXPECT_FALSE(Active(arrow)) << "the zone's arrows wait for the last step";
 
     // Stick: the left joystick alone, on a capsule, with its rings and, a second later, its panel.
     Simulate(0.6f);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_manager.h"
@@ -307,12 +306,9 @@ TEST_F(AWSWrapperTest, CachedCallsAreReplayedOnlyToTheBackend) {
     AWSWrapper::isCache = true;
     std::string lines;
     const std::vector<std::pair<std::string, std::string>> hostile = {
-        {"@localhost:" + otherPort + "/steal", ""},
-        {"", "@localhost:" + otherPort + "/steal"},
-        {"//localhost:" + otherPort + "/steal", ""},
-        {".localhost:" + otherPort + "/steal", ""},
-        {"/x\\@localhost:" + otherPort + "/steal", ""},
-        {"https://localhost:" + otherPort + "/steal", ""},
+        {"@localhost:" + otherPort + "/steal", ""},     {"", "@localhost:" + otherPort + "/steal"},
+        {"//localhost:" + otherPort + "/steal", ""},    {".localhost:" + otherPort + "/steal", ""},
+        {"/x\\@localhost:" + otherPort + "/steal", ""}, {"https://localhost:" + otherPort + "/steal", ""},
     };
     for (const auto& [url, parameters] : hostile) {
         AWSRequestModel request(url, parameters, nullptr, "", "POST", true, "");

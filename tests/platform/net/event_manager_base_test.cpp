@@ -64,11 +64,9 @@ TEST_F(EventManagerBaseTest, DataValuesAreLowerCasedBeyondAscii) {
         const char* sent;
     };
     for (const Case& c : {
-             Case{"\"CIUDAD ÑANDÚ\"", "\"ciudad ñandú\""},
-             Case{"\"ÀÉÎÕÜ Ÿ Ł Ž\"", "\"àéîõü ÿ ł ž\""},
-             Case{"\"ΓΕΩ ДОМ\"", "\"γεω дом\""},
-             Case{"\"× ß €\"", "\"× ß €\""},                   // no capital to map
-             Case{"\"A\xC3\x28Z\"", "\"a\xC3\x28z\""},             // a broken sequence stays as it is
+             Case{"\"CIUDAD ÑANDÚ\"", "\"ciudad ñandú\""}, Case{"\"ÀÉÎÕÜ Ÿ Ł Ž\"", "\"àéîõü ÿ ł ž\""},
+             Case{"\"ΓΕΩ ДОМ\"", "\"γεω дом\""}, Case{"\"× ß €\"", "\"× ß €\""},  // no capital to map
+             Case{"\"A\xC3\x28Z\"", "\"a\xC3\x28z\""},                            // a broken sequence stays as it is
          }) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(EventManagerBase::DataEventFragment("levelUpdate", {{"levelName", c.value}}),

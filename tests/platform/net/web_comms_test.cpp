@@ -217,8 +217,8 @@ TEST_F(WebCommsTest, ACodeBeyondIntIsNoSuccessCode) {
         const char* code;
         int expected;
     };
-    for (const Case& c : {Case{"4294977896", 0}, Case{"-4294956696", 0}, Case{"18446744073709562216", 0},
-                          Case{"10604", 10604}}) {
+    for (const Case& c :
+         {Case{"4294977896", 0}, Case{"-4294956696", 0}, Case{"18446744073709562216", 0}, Case{"10604", 10604}}) {
         SCOPED_TRACE(c.code);
         backend.Set("/crewers/getprofile", 200,
                     std::string(R"({"code":)") + c.code + R"(,"data":{"email":"a@b.c","crid":"C9"}})");

@@ -12,7 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/particle_system.h"
-#include "game/dirt/rock_dig_and_drop_controller.h"
+#include "game/dirt/bucket/rock_dig_and_drop_controller.h"
 #include "game/minigames/bonus/pachinko_controller.h"
 #include "game/minigames/bonus/pachinko_miss_counter.h"
 #include "game/minigames/bonus/water_hydrant_controller.h"

@@ -53,7 +53,8 @@ protected:
     int Boos() const { return Played("Boo1") + Played("Boo2") + Played("Boo3"); }
     int Claps() const {
         int claps = 0;
-        for (auto* worker : engine::FindObjectsOfType<game::BasketballWorkerAnimatorController>()) claps += worker->Claps();
+        for (auto* worker : engine::FindObjectsOfType<game::BasketballWorkerAnimatorController>())
+            claps += worker->Claps();
         return claps;
     }
 

@@ -30,7 +30,10 @@ TEST_F(ParkPropsTest, EachKnockOnTheSlideCostsAPointAndBreaksItAStepFurtherUntil
     EXPECT_EQ(slide->ShownLook(), 0) << "whole at the start";
     for (int knock = 1; knock <= 3; ++knock) {
         SCOPED_TRACE(knock);
-        game::SlideHitController* look = (knock == 1 ? slide->slide1 : knock == 2 ? slide->slide2 : slide->slide3).Get();
+        game::SlideHitController* look = (knock == 1   ? slide->slide1
+                                          : knock == 2 ? slide->slide2
+                                                       : slide->slide3)
+                                             .Get();
         ASSERT_TRUE(look);
         const engine::Vector3 at = look->GetComponent<engine::Collider>()->bounds().center;
         // Two parts of the machine in at once are one knock; the look holds until both are out.

@@ -9,8 +9,8 @@
 #include "engine/time/time.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/canvas_group.h"
-#include "engine/ui/widgets/image.h"
 #include "engine/ui/core/rect_transform.h"
+#include "engine/ui/widgets/image.h"
 #include "platform/util/tween/tween_alpha_jy.h"
 #include "platform/util/tween/tween_position_jy.h"
 #include "tests/support/headless_test.h"
@@ -109,10 +109,11 @@ TEST_F(UITweenerJyTest, EasingMethodsGiveTheirValues) {
         float in;
         float out;
     };
-    for (const Case& c : {Case{M::EaseInOut, false, 0.5f, 0.5f}, Case{M::EaseInOut, true, 0.5f, 0.5f},
-                          Case{M::BounceIn, false, 1.0f, 1.0f}, Case{M::BounceOut, false, 0.0f, 0.0f},
-                          Case{M::BounceIn, false, 0.2f, 7.5685f * 0.2f * 0.2f}, Case{M::EaseIn, true, 0.5f, 0.0857864f},
-                          Case{M::EaseOut, false, 0.5f, 0.7071068f}, Case{M::Linear, false, 0.3f, 0.3f}}) {
+    for (const Case& c :
+         {Case{M::EaseInOut, false, 0.5f, 0.5f}, Case{M::EaseInOut, true, 0.5f, 0.5f},
+          Case{M::BounceIn, false, 1.0f, 1.0f}, Case{M::BounceOut, false, 0.0f, 0.0f},
+          Case{M::BounceIn, false, 0.2f, 7.5685f * 0.2f * 0.2f}, Case{M::EaseIn, true, 0.5f, 0.0857864f},
+          Case{M::EaseOut, false, 0.5f, 0.7071068f}, Case{M::Linear, false, 0.3f, 0.3f}}) {
         TweenAlpha_JY* fade = MakeFade();
         fade->method = c.method;
         fade->steeperCurves = c.steeper;

@@ -1,9 +1,9 @@
-#include "game/dirt/generate_dirt_pile.h"
+#include "game/dirt/piles/generate_dirt_pile.h"
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
-#include "game/dirt/dirt_pile_object_pool.h"
-#include "game/dirt/original_pile_object_pool.h"
+#include "game/dirt/piles/dirt_pile_object_pool.h"
+#include "game/dirt/piles/original_pile_object_pool.h"
 
 namespace game {
 
@@ -24,9 +24,9 @@ void GenerateDirtPile::Start() {
                     engine::Log::Warning("GenerateDirtPile: the pile pool has no free cube for " + name());
                     return;
                 }
-                cube->transform().SetPosition(startPos + engine::Vector3(static_cast<float>(x), static_cast<float>(y),
-                                                                         static_cast<float>(z)) *
-                                                             oneFeetInMeters);
+                cube->transform().SetPosition(
+                    startPos + engine::Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) *
+                                   oneFeetInMeters);
                 cube->SetActive(true);
             }
         }

@@ -1,4 +1,4 @@
-#include "game/dirt/dirt_voxel.h"
+#include "game/dirt/grid/dirt_voxel.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"

@@ -1,11 +1,11 @@
-#include "game/dirt/truck_load_display.h"
+#include "game/dirt/trucks/truck_load_display.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
-#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 
 namespace game {
 

@@ -7,11 +7,11 @@
 #include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "engine/physics/physics.h"
-#include "game/dirt/drop_event.h"
-#include "game/dirt/drop_event_args.h"
+#include "game/dirt/bucket/drop_event.h"
+#include "game/dirt/bucket/drop_event_args.h"
 #include "game/excavator/alternate_excavator_animator_controller.h"
-#include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/bounds_collider.h"
+#include "game/excavator/excavator_animator_controller.h"
 #include "game/objectives/load_carrier.h"
 
 namespace game {
@@ -49,7 +49,8 @@ public:
     LoadKind CarriedKind() const override { return LoadKind::Dirt; }
     bool IsCarrying() const override { return !IsEmpty(); }
     float LoadShare() const override {
-        return maxFill > 0 ? std::clamp(static_cast<float>(currentFill) / static_cast<float>(maxFill), 0.0f, 1.0f) : 0.0f;
+        return maxFill > 0 ? std::clamp(static_cast<float>(currentFill) / static_cast<float>(maxFill), 0.0f, 1.0f)
+                           : 0.0f;
     }
     bool IsFull() const { return currentFill >= maxFill; }
     float FillLevel() const { return static_cast<float>(currentFill) / static_cast<float>(maxFill); }

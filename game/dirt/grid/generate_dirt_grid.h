@@ -8,9 +8,9 @@
 #include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "engine/render/particle_system.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/drop_event_args.h"
-#include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/dirt/bucket/drop_event_args.h"
+#include "game/dirt/grid/set_dirt_vox_diggable_states.h"
 #include "game/objectives/check_dirt_in_collider.h"
 #include "game/objectives/dirt_job_checks.h"
 #include "game/objectives/job_progress.h"
@@ -71,9 +71,9 @@ public:
     bool scoreCalculated = false;
     int originalPilesDestroyed = 0;
     bool tutorialComplete = false;
-    GB_FIELDS(levelKind, jobText, progressLabel, dropZone, backFillLayers, shouldGenerateGrid, startPos, dirtParticles, xCount, yCount, zCount, start,
-              bucketDigandDropController, numberOfCubesDestroyed, totalNumberOfCubes, numberOfCubesInPile,
-              truckCubeMinHeight, pileList, dirtTruck, rockTruck, lowestLayer, scoreCalculated,
+    GB_FIELDS(levelKind, jobText, progressLabel, dropZone, backFillLayers, shouldGenerateGrid, startPos, dirtParticles,
+              xCount, yCount, zCount, start, bucketDigandDropController, numberOfCubesDestroyed, totalNumberOfCubes,
+              numberOfCubesInPile, truckCubeMinHeight, pileList, dirtTruck, rockTruck, lowestLayer, scoreCalculated,
               originalPilesDestroyed, tutorialComplete)
 
     // The scene's grid, or nullptr.

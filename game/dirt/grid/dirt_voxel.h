@@ -3,7 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/dirt/grid/set_dirt_vox_diggable_states.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "game/dirt/set_dirt_vox_diggable_states.h"
+#include "game/dirt/grid/set_dirt_vox_diggable_states.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/core/transform.h"
 #include "engine/render/particle_system.h"
-#include "game/dirt/dirt_voxel.h"
-#include "game/objectives/job_result.h"
+#include "game/dirt/grid/dirt_voxel.h"
 #include "game/excavator/excavator_animator_controller.h"
+#include "game/objectives/job_result.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "game/dirt/rock_animator_controller.h"
+#include "game/dirt/rocks/rock_animator_controller.h"
 #include "game/excavator/alternate_excavator_animator_controller.h"
 #include "game/excavator/bounds_collider.h"
 #include "game/objectives/load_carrier.h"

@@ -14,12 +14,12 @@
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/dirt/dirt_cubes_object_pool.h"
-#include "game/dirt/dirt_pile_object_pool.h"
-#include "game/dirt/dirt_voxel.h"
-#include "game/dirt/generate_dirt_grid.h"
-#include "game/dirt/original_pile.h"
-#include "game/dirt/original_pile_object_pool.h"
+#include "game/dirt/grid/dirt_voxel.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
+#include "game/dirt/piles/dirt_cubes_object_pool.h"
+#include "game/dirt/piles/dirt_pile_object_pool.h"
+#include "game/dirt/piles/original_pile.h"
+#include "game/dirt/piles/original_pile_object_pool.h"
 #include "game/objectives/job_result.h"
 
 namespace dirt_test {
@@ -39,7 +39,9 @@ public:
     }
     void Rate(bool correct) override { results.push_back(correct); }
     void Fail(game::FailKind kind) override { failures.push_back(kind); }
-    int WaterFails() const { return static_cast<int>(std::count(failures.begin(), failures.end(), game::FailKind::WaterMain)); }
+    int WaterFails() const {
+        return static_cast<int>(std::count(failures.begin(), failures.end(), game::FailKind::WaterMain));
+    }
 };
 
 // The drop zones the training yard's scenes give their grids: Dirt1's truck bed behind the

@@ -1,4 +1,4 @@
-#include "game/dirt/original_pile.h"
+#include "game/dirt/piles/original_pile.h"
 
 #include "engine/core/component_registry.h"
 

@@ -1,4 +1,4 @@
-#include "game/dirt/dirt_cubes_object_pool.h"
+#include "game/dirt/piles/dirt_cubes_object_pool.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/core/runtime.h"

@@ -1,4 +1,4 @@
-#include "game/dirt/rock_animator_controller.h"
+#include "game/dirt/rocks/rock_animator_controller.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,4 @@
-#include "game/dirt/original_pile_object_pool.h"
+#include "game/dirt/piles/original_pile_object_pool.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/core/single_instance.h"
@@ -7,7 +7,9 @@ namespace game {
 
 GB_REGISTER_COMPONENT(OriginalPileObjectPool);
 
-OriginalPileObjectPool* OriginalPileObjectPool::instance() { return engine::SingleInstance<OriginalPileObjectPool>::Get(); }
+OriginalPileObjectPool* OriginalPileObjectPool::instance() {
+    return engine::SingleInstance<OriginalPileObjectPool>::Get();
+}
 
 void OriginalPileObjectPool::Awake() {
     if (!engine::SingleInstance<OriginalPileObjectPool>::Claim(this)) return;

@@ -1,12 +1,12 @@
-#include "game/dirt/rock_dig_and_drop_controller.h"
+#include "game/dirt/bucket/rock_dig_and_drop_controller.h"
 
 #include <algorithm>
 
 #include "engine/base/random.h"
 #include "engine/core/component_registry.h"
 #include "engine/physics/collider.h"
-#include "game/dirt/bucket_dig_and_drop_controller.h"
-#include "game/dirt/rock_controller.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/dirt/rocks/rock_controller.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {

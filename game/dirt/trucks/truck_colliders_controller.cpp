@@ -1,4 +1,4 @@
-#include "game/dirt/truck_colliders_controller.h"
+#include "game/dirt/trucks/truck_colliders_controller.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,4 @@
-#include "game/dirt/pile_object_pool.h"
+#include "game/dirt/piles/pile_object_pool.h"
 
 #include "engine/core/runtime.h"
 

@@ -1,4 +1,4 @@
-#include "game/dirt/rock_controller.h"
+#include "game/dirt/rocks/rock_controller.h"
 
 #include <string>
 

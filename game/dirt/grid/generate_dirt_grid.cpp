@@ -2,7 +2,7 @@
 // bucket's trigger finds them) while one mesh of exposed faces draws them (DirtGridRenderer).
 // A drop routine per dropped unit turns the unit into a pile cube or a refilled cell, then runs
 // the job's completion test after the dirt effect has played.
-#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,11 @@
 #include "engine/core/single_instance.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
-#include "game/dirt/dirt_cubes_object_pool.h"
-#include "game/dirt/dirt_pile_object_pool.h"
-#include "game/dirt/dirt_voxel.h"
-#include "game/dirt/original_pile.h"
+#include "game/dirt/grid/dirt_voxel.h"
+#include "game/dirt/piles/dirt_cubes_object_pool.h"
+#include "game/dirt/piles/dirt_pile_object_pool.h"
+#include "game/dirt/piles/original_pile.h"
+#include "game/localization/shown_text.h"
 #include "game/objectives/job_result.h"
 #include "game/shell/dev_mode.h"
 
@@ -41,10 +42,11 @@ void GenerateDirtGrid::Awake() {
             }
     if (BucketDigAndDropController* bucket = bucketDigandDropController.Get()) {
         subscribedBucket = bucket;
-        dropSubscription = bucket->Drop.Subscribe(
-            [this](BucketDigAndDropController&, const DropEventArgs& e) { OnDrop(e); });
+        dropSubscription =
+            bucket->Drop.Subscribe([this](BucketDigAndDropController&, const DropEventArgs& e) { OnDrop(e); });
     }
-    if (!setDirtVoxDiggableStates) setDirtVoxDiggableStates = sceneObject().GetComponentInChildren<SetDirtVoxDiggableStates>(true);
+    if (!setDirtVoxDiggableStates)
+        setDirtVoxDiggableStates = sceneObject().GetComponentInChildren<SetDirtVoxDiggableStates>(true);
 }
 
 void GenerateDirtGrid::OnDestroy() {
@@ -82,8 +84,8 @@ void GenerateDirtGrid::GenerateGrid() {
                     ++layoutVersion;
                     return;
                 }
-                cell->transform().SetPosition(GridPointToWorld({static_cast<float>(x), static_cast<float>(y),
-                                                                static_cast<float>(z)}));
+                cell->transform().SetPosition(
+                    GridPointToWorld({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}));
                 cell->SetActive(true);
                 DirtVoxel* voxel = cell->GetComponent<DirtVoxel>();
                 if (!voxel) voxel = cell->AddComponent<DirtVoxel>();
@@ -149,8 +151,8 @@ void GenerateDirtGrid::DestroyPile(engine::Collider& collider) {
 engine::Vector3 GenerateDirtGrid::StackPosition(engine::Vector3 p) const {
     constexpr float c = oneFeetInMeters;
     const engine::Vector3 candidates[] = {
-        p + engine::Vector3(c, 0, 0),  p + engine::Vector3(-c, 0, 0), p + engine::Vector3(0, 0, c),
-        p + engine::Vector3(0, 0, -c), p + engine::Vector3(c, 0, c),  p + engine::Vector3(c, 0, -c),
+        p + engine::Vector3(c, 0, 0),  p + engine::Vector3(-c, 0, 0),  p + engine::Vector3(0, 0, c),
+        p + engine::Vector3(0, 0, -c), p + engine::Vector3(c, 0, c),   p + engine::Vector3(c, 0, -c),
         p + engine::Vector3(-c, 0, c), p + engine::Vector3(-c, 0, -c),
     };
     for (const engine::Vector3& candidate : candidates) {
@@ -245,12 +247,18 @@ engine::Routine GenerateDirtGrid::RegenerateBox(DropEventArgs e) {
 std::string GenerateDirtGrid::JobText() const {
     if (!jobText.empty()) return jobText;
     switch (levelKind) {
-        case DirtJobKind::General: return "Dig out the marked ground.";
-        case DirtJobKind::DigTrench: return "Dig the trench and load the spoil into the truck.";
-        case DirtJobKind::WaterTrench: return "Dig down to the water main without hitting it.";
-        case DirtJobKind::BackFill: return "Fill the trench back in from the heap.";
-        case DirtJobKind::MoveDirt: return "Move the heap into the sandbox.";
-        case DirtJobKind::Tutorial: return "Drop a load in the marked zone.";
+        case DirtJobKind::General:
+            return ShownText("Dig out the marked ground.");
+        case DirtJobKind::DigTrench:
+            return ShownText("Dig the trench and load the spoil into the truck.");
+        case DirtJobKind::WaterTrench:
+            return ShownText("Dig down to the water main without hitting it.");
+        case DirtJobKind::BackFill:
+            return ShownText("Fill the trench back in from the heap.");
+        case DirtJobKind::MoveDirt:
+            return ShownText("Move the heap into the sandbox.");
+        case DirtJobKind::Tutorial:
+            return ShownText("Drop a load in the marked zone.");
     }
     return {};
 }
@@ -259,24 +267,25 @@ JobProgressReading GenerateDirtGrid::Progress() const {
     JobProgressReading reading;
     switch (levelKind) {
         case DirtJobKind::General:
-            reading = {"Cells dug", numberOfCubesDestroyed, totalNumberOfCubes, false};
+            reading = {ShownText("Cells dug"), numberOfCubesDestroyed, totalNumberOfCubes, false};
             break;
         case DirtJobKind::DigTrench:
-            reading = {"Loads in the truck", CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
+            reading = {ShownText("Loads in the truck"), CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
             break;
         case DirtJobKind::MoveDirt:
-            reading = {"Loads in the sandbox", CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
+            reading = {ShownText("Loads in the sandbox"), CountLoadsIn(pileList, dropZone), totalNumberOfCubes, false};
             break;
         case DirtJobKind::Tutorial:
-            reading = {"Loads in the marked zone", std::min(1, CountLoadsIn(pileList, dropZone)), 1, false};
+            reading = {ShownText("Loads in the marked zone"), std::min(1, CountLoadsIn(pileList, dropZone)), 1, false};
             break;
         case DirtJobKind::WaterTrench: {
             const SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
-            reading = {"Trench dug", rules ? rules->correctDug : 0, rules ? rules->totalCorrectDug : 0, true};
+            reading = {ShownText("Trench dug"), rules ? rules->correctDug : 0, rules ? rules->totalCorrectDug : 0,
+                       true};
             break;
         }
         case DirtJobKind::BackFill:
-            reading = {"Heap moved back", originalPilesDestroyed, totalNumberOfCubes, false};
+            reading = {ShownText("Heap moved back"), originalPilesDestroyed, totalNumberOfCubes, false};
             break;
     }
     if (!progressLabel.empty()) reading.label = progressLabel;
@@ -285,15 +294,19 @@ JobProgressReading GenerateDirtGrid::Progress() const {
 
 bool GenerateDirtGrid::JobLooksDone() const {
     switch (levelKind) {
-        case DirtJobKind::General: return numberOfCubesDestroyed >= totalNumberOfCubes;
+        case DirtJobKind::General:
+            return numberOfCubesDestroyed >= totalNumberOfCubes;
         case DirtJobKind::DigTrench:
-        case DirtJobKind::MoveDirt: return numberOfCubesInPile >= totalNumberOfCubes;
-        case DirtJobKind::Tutorial: return numberOfCubesInPile >= 1;
+        case DirtJobKind::MoveDirt:
+            return numberOfCubesInPile >= totalNumberOfCubes;
+        case DirtJobKind::Tutorial:
+            return numberOfCubesInPile >= 1;
         case DirtJobKind::WaterTrench: {
             const SetDirtVoxDiggableStates* rules = setDirtVoxDiggableStates.Get();
             return rules && rules->correctDug >= rules->totalCorrectDug;
         }
-        case DirtJobKind::BackFill: return originalPilesDestroyed >= totalNumberOfCubes;
+        case DirtJobKind::BackFill:
+            return originalPilesDestroyed >= totalNumberOfCubes;
     }
     return false;
 }

@@ -1,12 +1,12 @@
-#include "game/dirt/dirt_grid_renderer.h"
+#include "game/dirt/grid/dirt_grid_renderer.h"
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/chunk_mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/dirt/dirt_voxel.h"
-#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/grid/dirt_voxel.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 
 namespace game {
 
@@ -53,8 +53,8 @@ void DirtGridRenderer::Rebuild() {
     // The grid counts x, z toward world -x, -z and y downward; the chunk counts all three along
     // the world axes from its lowest corner cell, grid cell (xCount-1, yCount-1, zCount-1).
     const float c = GenerateDirtGrid::oneFeetInMeters;
-    const engine::Vector3 corner = g->GridPointToWorld(
-        {static_cast<float>(nx - 1), static_cast<float>(ny - 1), static_cast<float>(nz - 1)});
+    const engine::Vector3 corner =
+        g->GridPointToWorld({static_cast<float>(nx - 1), static_cast<float>(ny - 1), static_cast<float>(nz - 1)});
     const engine::Vector3 origin = transform().InverseTransformPoint(corner);
     if (!chunk || chunk->sizeX() != nx || chunk->sizeY() != ny || chunk->sizeZ() != nz || chunk->origin() != origin) {
         chunk = std::make_shared<engine::ChunkMesh>(nx, ny, nz, c, origin);

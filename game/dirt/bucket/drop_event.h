@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/dirt/drop_event_args.h"
+#include "game/dirt/bucket/drop_event_args.h"
 
 namespace game {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/dirt/pile_object_pool.h"
+#include "game/dirt/piles/pile_object_pool.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/dirt/bucket_dig_and_drop_controller.h"
+#include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
-#include "game/dirt/generate_dirt_grid.h"
+#include "game/dirt/grid/generate_dirt_grid.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {
