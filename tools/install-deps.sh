@@ -9,7 +9,7 @@ packages=(
   libstb-dev libimgui-dev fonts-dejavu-core
   libwebkit2gtk-4.1-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth chromium
 )
 
 missing=()

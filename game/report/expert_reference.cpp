@@ -14,6 +14,7 @@
 #include "engine/reflect/json_utility.h"
 #include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
+#include "game/localization/game_texts.h"
 #include "game/report/attempt_recorder.h"
 
 namespace game {
@@ -50,22 +51,43 @@ const AttemptMetrics* ExpertReference::For(const std::string& level) {
     return nullptr;
 }
 
+namespace {
+
+// The build list's level table; an empty array when the file is missing or not an object.
+nlohmann::ordered_json LevelTable() {
+    const std::optional<std::string> text = engine::TextFile::Read(engine::Content::Root() / "build_list.json");
+    if (!text) return nlohmann::ordered_json::array();
+    nlohmann::ordered_json list = engine::BoundedJson::Parse(*text);
+    if (list.is_discarded() || !list.is_object() || !list.contains("levels") || !list["levels"].is_array())
+        return nlohmann::ordered_json::array();
+    return std::move(list["levels"]);
+}
+
+std::string StringField(const nlohmann::ordered_json& level, const char* name) {
+    const auto found = level.find(name);
+    return found != level.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
 std::vector<std::string> ExpertReference::PlayedLevels() {
     std::vector<std::string> out;
-    const std::optional<std::string> text = engine::TextFile::Read(engine::Content::Root() / "build_list.json");
-    if (!text) return out;
-    const nlohmann::ordered_json list = engine::BoundedJson::Parse(*text);
-    if (list.is_discarded() || !list.is_object() || !list.contains("levels") || !list["levels"].is_array()) return out;
-    for (const auto& level : list["levels"]) {
+    for (const auto& level : LevelTable()) {
         if (!level.is_object()) continue;
-        const bool inBuild = level.value("inBuild", false);
-        const std::string result = level.contains("resultScene") && level["resultScene"].is_string()
-                                       ? level["resultScene"].get<std::string>()
-                                       : std::string();
-        if (inBuild && !result.empty() && level.contains("scene") && level["scene"].is_string())
-            out.push_back(level["scene"].get<std::string>());
+        const std::string scene = StringField(level, "scene");
+        if (level.value("inBuild", false) && !StringField(level, "resultScene").empty() && !scene.empty())
+            out.push_back(scene);
     }
     return out;
+}
+
+std::string ExpertReference::Title(const std::string& level) {
+    for (const auto& entry : LevelTable()) {
+        if (!entry.is_object() || StringField(entry, "scene") != level) continue;
+        const std::string title = StringField(entry, "title");
+        if (!title.empty()) return GameTexts::Tr(title);
+    }
+    return level;
 }
 
 bool ExpertReference::Generate(const std::filesystem::path& file, uint64_t seed, float maxSeconds) {

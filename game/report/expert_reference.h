@@ -32,6 +32,9 @@ public:
     // The levels of the build list's level table that are in the build and end on a result
     // scene: the ones the autopilot plays to a rating.
     static std::vector<std::string> PlayedLevels();
+    // The level's name as the job screen shows it (the table's "title", in the player's
+    // language), or the key itself when the table has none for it.
+    static std::string Title(const std::string& level);
     // Plays each level headless (the autopilot must be installed for levels), fixed 1/60 s
     // frames, seeded with seed, until its result scene loads or maxSeconds of game time pass,
     // and writes what the recorder measured to file. Progress goes to a temporary data folder.

@@ -178,7 +178,8 @@ void ReportScreen::Show() {
     const AttemptMetrics* expert = ExpertReference::For(level);
     const bool withUtility = m.HasUtility() || (expert && expert->HasUtility());
     const bool withMotions = m.controls == "Realistic";
-    Set(titleText, L(T::Title) + " - " + level + " - " + L(T::AttemptOf) + " " + std::to_string(attempts.size()));
+    Set(titleText, L(T::Title) + " - " + ExpertReference::Title(level) + " - " + L(T::AttemptOf) + " " +
+                       std::to_string(attempts.size()));
     const std::vector<std::string> names = Names(withUtility, withMotions);
     const std::vector<std::string> yours = Column(m, withUtility, withMotions);
     const std::vector<std::string> theirs =

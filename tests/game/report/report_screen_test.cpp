@@ -73,7 +73,8 @@ TEST_F(ReportScreenTest, TheLatestAttemptBesideTheExpertAndTheLearningCurve) {
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Level(), "Dirt1");
     ASSERT_EQ(report->Attempts().size(), 5u);
-    EXPECT_NE(report->titleText->text.find("Dirt1"), std::string::npos);
+    // The level by its job screen name, not its scene.
+    EXPECT_NE(report->titleText->text.find("Dig the trench"), std::string::npos);
     EXPECT_NE(report->titleText->text.find("Attempt 5"), std::string::npos);
     // The fifth attempt: 3:00, three cycles of 10, 11 and 12 s (mean 11.0), no spill; the
     // expert's column from the shipped reference.
