@@ -29,6 +29,19 @@ std::string Tick(float value, float step) {
     return text;
 }
 
+// A chart part: a UI object under parent, its box from min (bottom left) over size.
+engine::RectTransform* Placed(engine::SceneObject* parent, const std::string& name, engine::Vector2 min,
+                              engine::Vector2 size) {
+    engine::SceneObject* o = engine::SceneObject::Create(name, &parent->transform());
+    o->layer = UiLayer;
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {0, 0});
+    rect->SetPivot({0, 0});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(min);
+    return rect;
+}
+
 }  // namespace
 
 std::pair<float, float> ChartView::NiceAxis(float max) {
@@ -71,13 +84,8 @@ engine::SceneObject* ChartView::Begin(const std::string& title) {
 
 engine::RectTransform* ChartView::Box(engine::SceneObject* parent, const std::string& name, engine::Vector2 min,
                                       engine::Vector2 size, engine::Color color, const std::string& sprite) {
-    engine::SceneObject* o = engine::SceneObject::Create(name, &parent->transform());
-    o->layer = UiLayer;
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchors({0, 0}, {0, 0});
-    rect->SetPivot({0, 0});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(min);
+    engine::RectTransform* rect = Placed(parent, name, min, size);
+    engine::SceneObject* o = &rect->sceneObject();
     auto* image = o->AddComponent<engine::Image>();
     image->sprite = sprite;
     image->color = color;
@@ -88,13 +96,8 @@ engine::RectTransform* ChartView::Box(engine::SceneObject* parent, const std::st
 
 void ChartView::Label(engine::SceneObject* parent, const std::string& text, engine::Vector2 at, engine::Vector2 size,
                       int anchor, int size_, engine::Color color) {
-    engine::SceneObject* o = engine::SceneObject::Create("Label", &parent->transform());
-    o->layer = UiLayer;
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchors({0, 0}, {0, 0});
-    rect->SetPivot({0, 0});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(at);
+    engine::RectTransform* rect = Placed(parent, "Label", at, size);
+    engine::SceneObject* o = &rect->sceneObject();
     auto* label = o->AddComponent<engine::Text>();
     label->text = text;
     label->fontSize = size_;

@@ -141,7 +141,8 @@ bool HistoryExport::WriteShared(const std::filesystem::path& file) {
         engine::Log::Error("History: cannot write " + file.string());
         return false;
     }
-    engine::Log::Info("History: " + std::to_string(attempts.size()) + " attempts written to " + file.string());
+    engine::Log::Info("History: " + std::to_string(attempts.size()) +
+                      (attempts.size() == 1 ? " attempt" : " attempts") + " written to " + file.string());
     return true;
 }
 
