@@ -31,6 +31,7 @@ SHOWN_FIELDS = {
     "FeedbackController": ["feedbackData.*"],
     "SimpleFeedbackController": ["feedbackData.*", "successTitle", "failTitle"],
     "VelkaButtonController": ["instruction", "damageStrings[]"],
+    "TutorialInfoPanelController": ["isoInstruction"],
     "HighScoreText": ["prefix+number"],
     "LevelCompleteAnimator": ["feedbackString"],
     "GenerateDirtGrid": ["jobText", "progressLabel"],

@@ -4,6 +4,8 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
+#include "engine/io/player_prefs.h"
+#include "game/excavator/controls.h"
 #include "game/shell/tween_play.h"
 
 namespace game {
@@ -22,7 +24,15 @@ void TutorialInfoPanelController::Start() {
         slide->SetValue(slide->from);
         SetShown(slide, false);
     }
+    if (engine::Text* text = instruction.Get()) saeInstruction = text->text;
     SetShown(instruction.Get(), false);
+}
+
+void TutorialInfoPanelController::ChooseInstruction() {
+    engine::Text* text = instruction.Get();
+    if (!text || isoInstruction.empty()) return;
+    const bool iso = engine::PlayerPrefs::GetInt(std::string(ControlsSAEISOKey), 0) == 1;
+    text->text = iso ? isoInstruction : saeInstruction;
 }
 
 void TutorialInfoPanelController::ShowPanel() { StartRoutine(ShowPanelRoutine()); }
@@ -37,6 +47,7 @@ engine::Routine TutorialInfoPanelController::ShowPanelRoutine() {
     SetShown(arrow.Get(), true);
     PlayForwardFromBeginning(arrow.Get());
     co_await engine::Seconds(0.25);
+    ChooseInstruction();
     SetShown(instruction.Get(), true);
     isShowing = true;
 }

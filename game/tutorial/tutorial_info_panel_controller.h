@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
@@ -17,9 +19,12 @@ public:
     engine::Handle<engine::TweenAlpha> background;
     // Position tween of the pointing arrow.
     engine::Handle<engine::TweenPosition> arrow;
-    // The instruction; its text is set on the scene.
+    // The instruction; its text is set on the scene for the SAE pattern.
     engine::Handle<engine::Text> instruction;
-    GB_FIELDS(background, arrow, instruction)
+    // The instruction under the ISO pattern where it differs (ISO swaps the boom and the stick
+    // between the joysticks' up-and-down axes); empty when one text fits both.
+    std::string isoInstruction;
+    GB_FIELDS(background, arrow, instruction, isoInstruction)
     GB_METHODS(ShowPanel, HidePanel)
 
     // True once the show routine has finished, false again once the hide routine has.
@@ -34,7 +39,11 @@ private:
     engine::Routine ShowPanelRoutine();
     engine::Routine HidePanelRoutine();
 
+    // The instruction for the stored pattern, chosen as the panel shows.
+    void ChooseInstruction();
+
     bool isShowing = false;
+    std::string saeInstruction;
 };
 
 }  // namespace game

@@ -214,6 +214,37 @@ TEST_F(TutorialTest, TheRealisticLessonAddsTheBucketStep) {
     EXPECT_NE(rig->rotate.NormalizedTime(), swing);
 }
 
+// Under the ISO pattern the joysticks' up-and-down axes swap the boom and the stick: each
+// up-and-down panel names the motion the joystick really drives, and that motion moves.
+TEST_F(TutorialTest, TheUpAndDownPanelsNameWhatTheISOPatternMoves) {
+    struct Case {
+        const char* scene;
+        const char* leftNames;
+        const char* rightNames;
+    };
+    for (const Case& c : {Case{"Tutorial1", "The boom lifts", "The arm reaches"},
+                          Case{"Tutorial2", "The boom lifts", "The stick reaches"}}) {
+        SCOPED_TRACE(c.scene);
+        engine::PlayerPrefs::SetInt("ControlsSAEISO", 1);
+        Open(c.scene);
+        Simulate(5.2f);
+        ASSERT_EQ(tutorial->currentStep, TutorialStep::Stick);
+        Simulate(1.3f);
+        ASSERT_TRUE(Showing(ui->leftCapsulePanel));
+        const std::string leftText = ui->leftCapsulePanel.Get()->instruction.Get()->text;
+        EXPECT_NE(leftText.find(c.leftNames), std::string::npos) << leftText;
+        const float boom = rig->boom.NormalizedTime();
+        Drag(left, Up);
+        EXPECT_NE(rig->boom.NormalizedTime(), boom) << "the left joystick's up and down is the boom";
+        Drag(left, UpAndDown);
+        ExpectPraise("NICE JOB!", TutorialStep::Boom);
+        Simulate(1.3f);
+        ASSERT_TRUE(Showing(ui->rightCapsulePanel));
+        const std::string rightText = ui->rightCapsulePanel.Get()->instruction.Get()->text;
+        EXPECT_NE(rightText.find(c.rightNames), std::string::npos) << rightText;
+    }
+}
+
 TEST_F(TutorialTest, APanelAskedToHideBeforeItHasShownStaysShown) {
     Open("Tutorial1");
     Simulate(5.2f);
