@@ -4,6 +4,8 @@
 // volumes on the machine stop a motion in the direction they guard while anything is inside.
 #include "game/excavator/excavator_animator_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/player_prefs.h"
@@ -78,6 +80,10 @@ void ExcavatorAnimatorController::SetUpCameras() {
                 cam->ResetCamera(cam->transform().localEulerAngles());
             }
         }
+    }
+    if (OrbitCamera* cam = orbitCam.Get(); cam && orbitDistance > 0.0f) {
+        cam->distance = orbitDistance;
+        cam->distanceMax = std::max(cam->distanceMax, orbitDistance);
     }
     if (overTheShoulder) overTheShoulder->SetActive(false);
 

@@ -51,6 +51,9 @@ public:
     bool loopRotation = false;
     // The scene has the camera switch.
     bool movableCamera = true;
+    // How far the orbit view stands from the machine; 0 keeps the camera's own distance. The
+    // arcade stands back so the balloons around the machine are in view.
+    float orbitDistance = 0.0f;
     engine::Handle<OrbitCamera> orbitCam;
     engine::Handle<engine::SceneObject> firstPersonCam;
     // The fixed camera of scenes without the switch ("OverTheShoulderCamera").
@@ -58,7 +61,8 @@ public:
     // The camera type the next switch selects.
     std::string currentCamType;
     GB_FIELDS(leftJoyStickController, rightJoyStickController, stickAndBucket, stick, bucket, boom, rotate, fill, left,
-              right, back, controlEnabled, speedBoost, loopRotation, movableCamera, orbitCam, firstPersonCam)
+              right, back, controlEnabled, speedBoost, loopRotation, movableCamera, orbitDistance, orbitCam,
+              firstPersonCam)
     GB_METHODS(ToggleCamType, PauseAnimator, Shake, SetBucketFill, Stun)
 
     // Creation: becomes the instance, finds the animator, sets up the cameras.
