@@ -5,6 +5,31 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND GB_WARNINGS -Wshadow=local)
 endif()
 
+# GB_PCH: the headers in cmake/pch are compiled once and reused by every library and test
+# program (a clean build takes markedly less time; ccache then compiles without caching, so
+# it is off by default and on in the full test run).
+option(GB_PCH "Precompile the common headers" OFF)
+if(GB_PCH)
+  # SDL's flags define _REENTRANT for the targets that use it; defined everywhere (it changes
+  # nothing in today's C library), every target can read the same precompiled headers.
+  add_compile_definitions(_REENTRANT)
+  add_library(gb_pch_common STATIC ${CMAKE_CURRENT_LIST_DIR}/pch/common.cpp)
+  target_include_directories(gb_pch_common PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(gb_pch_common PRIVATE ${GB_WARNINGS})
+  target_precompile_headers(gb_pch_common PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/common.h)
+endif()
+
+# The test programs' precompiled headers; made once the test kit exists (tests/CMakeLists.txt).
+function(gb_pch_for_tests)
+  if(GB_PCH)
+    add_library(gb_pch_test STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/test.cpp)
+    target_include_directories(gb_pch_test PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(gb_pch_test PRIVATE ${GB_WARNINGS})
+    target_link_libraries(gb_pch_test PRIVATE test_support GTest::gtest)
+    target_precompile_headers(gb_pch_test PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/test.h)
+  endif()
+endfunction()
+
 # gb_library(NAME SOURCES a.cpp b.cpp DEPS other_target ... [PRIVATE_DEPS ...])
 # One static library per folder. Include paths are from the repository root.
 function(gb_library name)
@@ -13,6 +38,9 @@ function(gb_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${GB_WARNINGS})
   target_link_libraries(${name} PUBLIC ${GB_DEPS} PRIVATE ${GB_PRIVATE_DEPS})
+  if(GB_PCH)
+    target_precompile_headers(${name} REUSE_FROM gb_pch_common)
+  endif()
 endfunction()
 
 # Component types register themselves from static initialisers in their .cpp files, so the
@@ -43,6 +71,9 @@ function(gb_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${GB_DEPS} test_support GTest::gtest GTest::gtest_main)
   gb_link_whole(${name} ${GB_WHOLE})
+  if(TARGET gb_pch_test)
+    target_precompile_headers(${name} REUSE_FROM gb_pch_test)
+  endif()
   set(properties ENVIRONMENT "GB_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
   if(GB_LABELS)
     list(APPEND properties LABELS "${GB_LABELS}")

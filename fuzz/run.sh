@@ -30,8 +30,11 @@ if [ $# -gt 0 ]; then targets=("$@"); fi
 
 cd "$root"
 # Optimised a little: unoptimised JSON parsing under coverage runs a hundred times slower.
+# Line tables are all a crash's stack needs. GB_CMAKE_ARGS as for tools/build.sh.
+# shellcheck disable=SC2086
 cmake --preset fuzz -B "$build" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" \
+  ${GB_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"${GB_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)

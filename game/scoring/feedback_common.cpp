@@ -15,9 +15,16 @@ namespace game {
 
 std::string ReplaceNewlineTokens(std::string text) {
     static constexpr std::string_view token = "NEWLINE";
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 2))
-        text.replace(at, token.size(), "\n\n");
-    return text;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, from)) {
+        out.append(text, from, at - from);
+        out += "\n\n";
+        from = at + token.size();
+    }
+    out.append(text, from);
+    return out;
 }
 
 void ReplaceNewlineTokens(FeedbackSceneStaticData& data) {

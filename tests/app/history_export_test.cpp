@@ -29,7 +29,9 @@
 namespace {
 
 int RunGame(const std::string& arguments) {
-    const std::string command = std::string(GB_GROUNDBREAKER_EXE) + " " + arguments + " >/dev/null 2>&1";
+    std::string command = GB_GROUNDBREAKER_EXE;
+    command += " " + arguments;
+    command += " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -40,7 +40,9 @@ struct Picture {
 float Luminance(std::array<int, 3> c) { return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]; }
 
 bool HasCommand(const char* name) {
-    const std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
+    std::string probe = "command -v ";
+    probe += name;
+    probe += " >/dev/null 2>&1";
     return std::system(probe.c_str()) == 0;
 }
 

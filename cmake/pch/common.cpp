@@ -1,0 +1,1 @@
+// The common headers compiled once; the libraries reuse the result.

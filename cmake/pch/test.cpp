@@ -1,0 +1,1 @@
+// The test headers compiled once; the test programs reuse the result.
