@@ -4,7 +4,9 @@
 // devserver's sponsor page in groundbreaker-webview laid over the game below the panel's title
 // bar, and the close button takes it away. The game's own frames are read back from OpenGL; the
 // web view, a window of another program, is read from the display itself. Pictures of each step
-// are kept in the build tree's tests/app/webview/screenshots.
+// are kept in the build tree's tests/app/webview/screenshots. Every program the test starts
+// (Xvfb, the devserver, the web view and WebKit's page processes) runs under the guard of
+// child_guard.h, so none outlives the test or holds CTest's output open, however it ends.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
