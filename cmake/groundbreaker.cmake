@@ -57,11 +57,12 @@ function(gb_link_whole target)
   endforeach()
 endfunction()
 
-# gb_test(NAME SOURCES ... DEPS ... [OPENS_WINDOW] [LABELS ...]) : one GoogleTest executable
-# registered with CTest, with the test kit (tests/support). OPENS_WINDOW: its tests open an OpenGL
-# window (in the process or in a game they start). LABELS: CTest labels of its tests (ctest -L).
+# gb_test(NAME SOURCES ... DEPS ... [OPENS_WINDOW] [TIMEOUT S] [LABELS ...]) : one GoogleTest
+# executable registered with CTest, with the test kit (tests/support). OPENS_WINDOW: its tests open
+# an OpenGL window (in the process or in a game they start). TIMEOUT: CTest ends each of its tests
+# after S seconds (in place of the preset's timeout). LABELS: CTest labels of its tests (ctest -L).
 function(gb_test name)
-  cmake_parse_arguments(GB "OPENS_WINDOW" "" "SOURCES;DEPS;WHOLE;LABELS" ${ARGN})
+  cmake_parse_arguments(GB "OPENS_WINDOW" "TIMEOUT" "SOURCES;DEPS;WHOLE;LABELS" ${ARGN})
   add_executable(${name} ${GB_SOURCES})
   target_compile_options(${name} PRIVATE ${GB_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -77,6 +78,9 @@ function(gb_test name)
   set(properties ENVIRONMENT "GB_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
   if(GB_LABELS)
     list(APPEND properties LABELS "${GB_LABELS}")
+  endif()
+  if(GB_TIMEOUT)
+    list(APPEND properties TIMEOUT ${GB_TIMEOUT})
   endif()
   if(GB_OPENS_WINDOW)
     # The OpenGL driver (Mesa, loaded and unloaded at run time) keeps allocations to the end that
