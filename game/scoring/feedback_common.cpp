@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/json_field_reader.h"
@@ -10,6 +11,9 @@
 #include "engine/ui/widgets/image.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/data_controller.h"
+#include "game/shell/level_data.h"
+#include "platform/net/event_manager_base.h"
+#include "platform/net/web_comms.h"
 
 namespace game {
 
@@ -113,5 +117,27 @@ void CentreActiveButtons(const std::vector<engine::Handle<engine::Image>>& butto
         left += w + Gap;
     }
 }
+
+using Tarkel::Jobyard::EventManagerBase;
+
+void ReportBadges(int levelStars) {
+    if (Tarkel::Net::WebComms::LoggedIn()) {
+        if (TotalStars() > 5) EventManagerBase::GiveBronzeBadge();
+        if (TotalStars() > 15) EventManagerBase::GiveSilverBadge();
+        if (TotalStars() > 25) EventManagerBase::GiveGoldBadge();
+        EventManagerBase::SendBadgeEvent();
+        SendLevelScores(levelStars);
+        SendTotalStars();
+    } else if (DataController::instance() && TotalStars() > 5) {
+        EventManagerBase::GiveBronzeBadge();
+    }
+}
+
+void SendLevelScores(int levelStars) {
+    engine::Log::Info(LevelDoneData::levelIdentifier);
+    EventManagerBase::SendDataEvent("levelUpdate", LevelScorePairs(LevelDoneData::levelIdentifier, levelStars));
+}
+
+void SendTotalStars() { EventManagerBase::SendDataEvent("starUpdate", TotalStarsPairs(TotalStars())); }
 
 }  // namespace game

@@ -48,4 +48,11 @@ std::vector<Tarkel::Jobyard::Pair<std::string>> TotalStarsPairs(int totalStars);
 // The progress store's star total, 0 without a store.
 int TotalStars();
 
+// What a result screen reports of a level rated levelStars. Signed in: the badges the star total
+// earns, the badge event, the level's stars and the star total; signed out, the bronze flag.
+void ReportBadges(int levelStars);
+// The "levelUpdate" event for the level just played, then the "starUpdate" event.
+void SendLevelScores(int levelStars);
+void SendTotalStars();
+
 }  // namespace game

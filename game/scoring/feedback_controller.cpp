@@ -99,32 +99,16 @@ void FeedbackController::GoToBonusLevel(int reputation) {
 
 // The full screen reports like the simple one: signed in, the badges the star total earns, the
 // badge event, the level's stars (0..3 here) and the star total; signed out, the bronze flag.
-void FeedbackController::SetBadges() {
-    if (Tarkel::Net::WebComms::LoggedIn()) {
-        if (TotalStars() > 5) EventManagerBase::GiveBronzeBadge();
-        if (TotalStars() > 15) EventManagerBase::GiveSilverBadge();
-        if (TotalStars() > 25) EventManagerBase::GiveGoldBadge();
-        EventManagerBase::SendBadgeEvent();
-        SendLevelScores();
-        SendTotalStars();
-    } else if (DataController::instance() && TotalStars() > 5) {
-        EventManagerBase::GiveBronzeBadge();
-    }
-}
+void FeedbackController::SetBadges() { ReportBadges(CalculateStars()); }
 
 void FeedbackController::SendGameData() {
     SendLevelScores();
     SendTotalStars();
 }
 
-void FeedbackController::SendLevelScores() {
-    engine::Log::Info(LevelDoneData::levelIdentifier);
-    EventManagerBase::SendDataEvent("levelUpdate", LevelScorePairs(LevelDoneData::levelIdentifier, CalculateStars()));
-}
+void FeedbackController::SendLevelScores() { game::SendLevelScores(CalculateStars()); }
 
-void FeedbackController::SendTotalStars() {
-    EventManagerBase::SendDataEvent("starUpdate", TotalStarsPairs(TotalStars()));
-}
+void FeedbackController::SendTotalStars() { game::SendTotalStars(); }
 
 int FeedbackController::CalculateStars() const {
     return (LevelDoneData::damageStar ? 1 : 0) + (LevelDoneData::timeStar ? 1 : 0) +

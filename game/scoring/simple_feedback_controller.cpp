@@ -77,32 +77,16 @@ void SimpleFeedbackController::GoToScene(std::string sceneName) {
     SceneChanger::LoadSceneThroughChanger(sceneName);
 }
 
-void SimpleFeedbackController::SetBadges() {
-    if (Tarkel::Net::WebComms::LoggedIn()) {
-        if (TotalStars() > 5) EventManagerBase::GiveBronzeBadge();
-        if (TotalStars() > 15) EventManagerBase::GiveSilverBadge();
-        if (TotalStars() > 25) EventManagerBase::GiveGoldBadge();
-        EventManagerBase::SendBadgeEvent();
-        SendLevelScores();
-        SendTotalStars();
-    } else if (DataController::instance() && TotalStars() > 5) {
-        EventManagerBase::GiveBronzeBadge();
-    }
-}
+void SimpleFeedbackController::SetBadges() { ReportBadges(CalculateStars()); }
 
 void SimpleFeedbackController::SendGameData() {
     SendLevelScores();
     SendTotalStars();
 }
 
-void SimpleFeedbackController::SendLevelScores() {
-    engine::Log::Info(LevelDoneData::levelIdentifier);
-    EventManagerBase::SendDataEvent("levelUpdate", LevelScorePairs(LevelDoneData::levelIdentifier, CalculateStars()));
-}
+void SimpleFeedbackController::SendLevelScores() { game::SendLevelScores(CalculateStars()); }
 
-void SimpleFeedbackController::SendTotalStars() {
-    EventManagerBase::SendDataEvent("starUpdate", TotalStarsPairs(TotalStars()));
-}
+void SimpleFeedbackController::SendTotalStars() { game::SendTotalStars(); }
 
 int SimpleFeedbackController::CalculateStars() const {
     return LevelDoneData::damageStar && LevelDoneData::timeStar && LevelDoneData::correctStar ? 1 : 0;
