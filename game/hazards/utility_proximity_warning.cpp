@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/time/time.h"
+#include "game/shell/accessibility.h"
 
 namespace game {
 
@@ -12,7 +13,19 @@ GB_REGISTER_COMPONENT(UtilityProximityWarning);
 
 void UtilityProximityWarning::Start() {
     for (BuriedUtility* utility : engine::FindObjectsOfType<BuriedUtility>()) utilities.emplace_back(utility);
-    if (engine::SceneObject* light = beacon.Get()) light->SetActive(false);
+    if (engine::SceneObject* light = beacon.Get()) {
+        beaconScale = light->transform().localScale();
+        light->SetActive(false);
+    }
+}
+
+engine::Color UtilityProximityWarning::ShownColour(UtilityWarningLevel shown) const {
+    return shown == UtilityWarningLevel::Danger ? Accessibility::Pick(PaletteRole::Danger, dangerColor)
+                                                : Accessibility::Pick(PaletteRole::Caution, closeColor);
+}
+
+float UtilityProximityWarning::ShownBlinkRate(UtilityWarningLevel shown) const {
+    return Accessibility::BlinkRate(shown == UtilityWarningLevel::Danger ? dangerBlinkRate : closeBlinkRate);
 }
 
 void UtilityProximityWarning::Update() {
@@ -32,11 +45,12 @@ void UtilityProximityWarning::Update() {
         return;
     }
     // On real time, so the warning keeps blinking while the game is paused.
-    const float rate = level == UtilityWarningLevel::Danger ? dangerBlinkRate : closeBlinkRate;
     blinkClock += engine::Time::unscaledDeltaTime;
-    const bool on = std::fmod(blinkClock * rate, 1.0f) < 0.6f;
+    const bool on = std::fmod(blinkClock * ShownBlinkRate(level), 1.0f) < 0.6f;
     if (light->activeSelf() != on) light->SetActive(on);
-    const engine::Color colour = level == UtilityWarningLevel::Danger ? dangerColor : closeColor;
+    const engine::Vector3 scale = level == UtilityWarningLevel::Danger ? beaconScale * dangerScale : beaconScale;
+    if (!(light->transform().localScale() == scale)) light->transform().SetLocalScale(scale);
+    const engine::Color colour = ShownColour(level);
     for (engine::MeshRenderer* renderer : light->GetComponentsInChildren<engine::MeshRenderer>(true))
         if (const auto material = renderer->material(); material && !(material->color == colour))
             material->color = colour;
