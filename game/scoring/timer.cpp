@@ -70,6 +70,9 @@ void Timer::ShowWarning(bool on) {
     const engine::Color colour = on ? warn : clockColor;
     if (icon->sprite != sprite) icon->sprite = sprite;
     if (!(icon->color == colour)) icon->color = colour;
+    // The clock's hands would read as a mark on the triangle: only the triangle shows.
+    for (engine::Image* part : icon->sceneObject().GetComponentsInChildren<engine::Image>(true))
+        if (part != icon && part->enabled() == on) part->SetEnabled(!on);
 }
 
 void Timer::StartTimer() {

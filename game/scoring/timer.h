@@ -23,7 +23,7 @@ public:
     bool showTimeLeft = false;
     // Seconds before the limit from which the label takes warningColor (the colour-safe
     // palette's warning colour with ColourSafe on) and the clock icon, if any, turns into the
-    // warning sprite in that colour, so the state does not rest on colour alone.
+    // warning sprite in that colour without its hands, so the state does not rest on colour alone.
     float warningSeconds = 30.0f;
     engine::Color warningColor{1.0f, 0.36f, 0.29f, 1.0f};
     engine::Handle<engine::Image> clockIcon;

@@ -134,7 +134,7 @@ engine::Color Accessibility::SafeColour(PaletteRole role) {
         case PaletteRole::Zone:
             return engine::Color::Hex(0x3D7CF2);
         case PaletteRole::Marker:
-            return engine::Color::Hex(0xFFE14D);
+            return engine::Color::Hex(0xFFA31A);
         case PaletteRole::Locate:
             return engine::Color::Hex(0x56B4E9);
     }

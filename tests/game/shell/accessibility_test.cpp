@@ -300,6 +300,10 @@ TEST_F(AccessibilityTest, TheHudsTimeAndDamageWarningsChangeShapeAndTakeThePalet
         const Color warning = colourSafe ? Accessibility::SafeColour(PaletteRole::Warning) : timer->warningColor;
         EXPECT_EQ(clock->sprite, "WarningTriangle") << where;
         EXPECT_NE(calmClock, "WarningTriangle");
+        for (const Image* hand : clock->sceneObject().GetComponentsInChildren<Image>(true))
+            if (hand != clock) {
+                EXPECT_FALSE(hand->enabled()) << where << ": only the triangle shows";
+            }
         ExpectColour(time->color, warning, where + ": time left");
         ExpectColour(clock->color, warning, where + ": clock");
 
