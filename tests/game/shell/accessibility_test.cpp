@@ -413,7 +413,9 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
         {"DirtBonusResult",
          {"SimpleFeedbackScreen/Buttons/MenuButton", "SimpleFeedbackScreen/Buttons/RetryButton"},
          {"SimpleFeedbackScreen/Card"}},
-        {"MainMenu", {"Canvas/Menu/PlayButton", "Canvas/Menu/OptionsButton", "Canvas/Menu/LearnMoreButton"}, {}},
+        {"MainMenu",
+         {"Canvas/Menu/PlayButton", "Canvas/Menu/OptionsButton", "Canvas/Menu/LearnMoreButton"},
+         {"Canvas/Menu/Title", "Canvas/Menu/Subtitle", "Canvas/Menu/Footer"}},
     };
     for (const Layout& s : screens) {
         for (const Shape shape : Shapes) {
@@ -460,6 +462,11 @@ TEST_F(AccessibilityTest, TheLargeRightJoystickFollowsTheControlSchemesBase) {
     EXPECT_NEAR(round.x, 128.0f * Accessibility::kLargeTouchScale, 0.01f);
     controls->SetJoyStick(0);
     EXPECT_NEAR(right->sizeDelta().y, capsule.y, 0.01f) << "back to the large capsule";
+
+    // Turned off from the Options screen: the capsule's own size at once.
+    SetOptions(false, false, false);
+    game::GameOptions::ApplyStored();
+    EXPECT_NEAR(right->sizeDelta().y, capsule.y / Accessibility::kLargeTouchScale, 0.01f);
 }
 
 TEST_F(AccessibilityTest, EveryLevelWhereTheGuideBarksWritesHerRemarkInABubble) {
