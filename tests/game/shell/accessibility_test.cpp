@@ -43,7 +43,9 @@
 #include "game/shell/audio_manager.h"
 #include "game/shell/game_options.h"
 #include "game/shell/level_data.h"
+#include "game/shell/main_menu_controller.h"
 #include "game/shell/star_look.h"
+#include "game/shell/task_select.h"
 #include "game/tutorial/velka_button_controller.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
@@ -220,6 +222,29 @@ TEST_F(AccessibilityTest, ResultStarsTellEarnedFromUnearnedByShapeAndTickAndTake
     }
 }
 
+TEST_F(AccessibilityTest, JobCardStarsFillWithTheBestResultInThePalette) {
+    for (const bool colourSafe : {false, true}) {
+        SetOptions(colourSafe, false, false);
+        Open("TaskSelect");
+        game::TaskSelect* card = nullptr;
+        for (game::TaskSelect* c : FindObjectsOfType<game::TaskSelect>())
+            if (c->levelIdentifier == "Dirt1") card = c;
+        ASSERT_TRUE(card && card->stars.size() == 3);
+        const Color own = Hex("#FFB400");
+        card->SetStars(2);
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string where = "star " + std::to_string(i + 1) + (colourSafe ? " colour-safe" : "");
+            const Image* star = card->stars[i].Get();
+            const bool earned = i < 2;
+            EXPECT_EQ(star->sprite, earned ? "Star" : "StarEmpty") << where;
+            const Color expected =
+                !colourSafe ? own
+                            : Accessibility::SafeColour(earned ? PaletteRole::StarEarned : PaletteRole::StarUnearned);
+            ExpectColour(star->color, expected, where);
+        }
+    }
+}
+
 TEST_F(AccessibilityTest, TheBeaconsStatesDifferBySizeAndBlinkAsWellAsByThePalettesColours) {
     for (const bool colourSafe : {false, true}) {
         for (const bool reducedShake : {false, true}) {
@@ -317,6 +342,12 @@ TEST_F(AccessibilityTest, TheHudsTimeAndDamageWarningsChangeShapeAndTakeThePalet
         EXPECT_EQ(ouch->text.rfind("OUCH!", 0), 0u) << ouch->text;
         ExpectColour(ouch->color, colourSafe ? Accessibility::SafeColour(PaletteRole::Warning) : Hex("#FF5A4A"),
                      where + ": the pop-up");
+
+        // A hazard ending the job: the fail banner says so in words, on the palette's danger colour.
+        const Image* banner = SceneObject::Find("LevelFailBanner/Background")->GetComponent<Image>();
+        EXPECT_FALSE(SceneObject::Find("LevelFailBanner/Text")->GetComponent<Text>()->text.empty());
+        ExpectColour(banner->color, colourSafe ? Accessibility::SafeColour(PaletteRole::Danger) : Hex("#D9443A"),
+                     where + ": the fail banner");
     }
 }
 
@@ -399,7 +430,11 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
         std::vector<const char*> targets;
         // What the grown targets must keep clear of.
         std::vector<const char*> neighbours;
+        // Brings the targets on screen, when the scene does not show them at once.
+        void (*show)() = nullptr;
     };
+    // A new player's first Play asks whether to take the lesson first.
+    auto firstPlay = [] { FindObjectOfType<game::MainMenuController>()->Play(); };
     const Layout screens[] = {
         {"Dirt1",
          {"LevelHud/PauseButtonReal", "Hud/HelpButton", "Hud/Controls/LeftJoyStickParent",
@@ -416,18 +451,25 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
         {"MainMenu",
          {"Canvas/Menu/PlayButton", "Canvas/Menu/OptionsButton", "Canvas/Menu/LearnMoreButton"},
          {"Canvas/Menu/Title", "Canvas/Menu/Subtitle", "Canvas/Menu/Footer"}},
+        // The first start's question over the menu.
+        {"MainMenu",
+         {"Canvas/FirstRunPanel/Card/TeachButton", "Canvas/FirstRunPanel/Card/SkipButton"},
+         {"Canvas/FirstRunPanel/Card/Title", "Canvas/FirstRunPanel/Card/Body"},
+         firstPlay},
     };
     for (const Layout& s : screens) {
         for (const Shape shape : Shapes) {
             const std::string where = std::string(s.scene) + " at " + shape.name;
             SetOptions(false, false, false);
             Open(s.scene, shape.width, shape.height);
+            if (s.show) s.show();
             Simulate(4.0f);
             std::vector<ScreenRect> small;
             for (const char* t : s.targets) small.push_back(RectOf(t));
 
             SetOptions(false, false, true);
             Open(s.scene, shape.width, shape.height);
+            if (s.show) s.show();
             Simulate(4.0f);
             std::vector<ScreenRect> parts;
             for (size_t i = 0; i < s.targets.size(); ++i) {
