@@ -454,7 +454,7 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
         // The first start's question over the menu.
         {"MainMenu",
          {"Canvas/FirstRunPanel/Card/TeachButton", "Canvas/FirstRunPanel/Card/SkipButton"},
-         {"Canvas/FirstRunPanel/Card/Title", "Canvas/FirstRunPanel/Card/Body"},
+         {"Canvas/FirstRunPanel/Card/Title", "Canvas/FirstRunPanel/Card/Body", "Canvas/FirstRunPanel/Card/Go14"},
          firstPlay},
     };
     for (const Layout& s : screens) {
