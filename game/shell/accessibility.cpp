@@ -9,6 +9,7 @@
 // follows without a copy of its own.
 #include "game/shell/accessibility.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@
 
 namespace game {
 namespace {
+
+constexpr float kZoneOpacity = 0.6f;
 
 struct Options {
     bool colourSafe = false;
@@ -144,7 +147,8 @@ engine::Color Accessibility::SafeColour(PaletteRole role) {
 engine::Color Accessibility::Pick(PaletteRole role, engine::Color normal) {
     if (!ColourSafe()) return normal;
     engine::Color safe = SafeColour(role);
-    safe.a = normal.a;
+    // A see-through zone needs more of its colour to stand out from the dirt under it.
+    safe.a = role == PaletteRole::Zone ? std::max(normal.a, kZoneOpacity) : normal.a;
     return safe;
 }
 

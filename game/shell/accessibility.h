@@ -41,7 +41,8 @@ public:
     static float TouchTargetScale();
 
     // The colour to show for a role: normal (the content's own look) or, with ColourSafe on,
-    // the palette's colour for it. The palette keeps normal's alpha.
+    // the palette's colour for it. The palette keeps normal's alpha (a see-through Zone is at
+    // least 0.6 opaque).
     static engine::Color Pick(PaletteRole role, engine::Color normal);
     // The palette's colour for a role, whatever the option.
     static engine::Color SafeColour(PaletteRole role);

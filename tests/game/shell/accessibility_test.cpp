@@ -366,7 +366,13 @@ TEST_F(AccessibilityTest, ColourSafeRecoloursTheMarkersAndTurningItOffGivesTheir
     for (size_t i = 0; i < std::size(markers); ++i) {
         ExpectColour(MaterialLibrary::Get(markers[i].material)->color, Accessibility::SafeColour(markers[i].role),
                      markers[i].material);
-        EXPECT_EQ(MaterialLibrary::Get(markers[i].material)->color.a, own[i].a) << "the zone stays see-through";
+        const float alpha = MaterialLibrary::Get(markers[i].material)->color.a;
+        if (own[i].a < 1.0f) {
+            EXPECT_GE(alpha, own[i].a) << markers[i].material << ": the zone shows at least as strongly";
+            EXPECT_LT(alpha, 1.0f) << markers[i].material << ": and stays see-through";
+        } else {
+            EXPECT_EQ(alpha, 1.0f) << markers[i].material;
+        }
     }
     // The locate marks and the stakes of Dirt2 draw with them.
     int locate = 0, survey = 0;
@@ -380,8 +386,10 @@ TEST_F(AccessibilityTest, ColourSafeRecoloursTheMarkersAndTurningItOffGivesTheir
     // Off at once, from the Options screen's apply, without a scene load.
     SetOptions(false, false, false);
     game::GameOptions::ApplyStored();
-    for (size_t i = 0; i < std::size(markers); ++i)
+    for (size_t i = 0; i < std::size(markers); ++i) {
         ExpectColour(MaterialLibrary::Get(markers[i].material)->color, own[i], markers[i].material);
+        EXPECT_EQ(MaterialLibrary::Get(markers[i].material)->color.a, own[i].a) << markers[i].material;
+    }
 }
 
 TEST_F(AccessibilityTest, ReducedShakeScalesTheRigsShakeAndTheCamerasToAQuarter) {
