@@ -12,6 +12,8 @@ void StarLook::Awake() {
     image = GetComponent<engine::Image>();
     if (const engine::Image* mine = image.Get()) {
         own = mine->color;
+        // Until a controller shows a result, the star is what the layout drew: the outline
+        // sprite is the unearned one.
         earned = mine->sprite != "StarEmpty";
     }
     Apply();
