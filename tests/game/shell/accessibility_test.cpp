@@ -449,6 +449,12 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
           "Hud/Controls/RightJoyStickParent"},
          {"LevelHud/TimerPill", "LevelHud/DamagePill", "LevelHud/JobCard", "Hud/CameraButton", "Guide/Velka",
           "Hud/Controls/LeftJoyStickParent/AxisLabel", "Hud/Controls/RightJoyStickParent/AxisLabel"}},
+        // The hoe ram's hammer buttons sit above the joysticks.
+        {"City2",
+         {"HoeRamHud/Buttons/LeftButton", "HoeRamHud/Buttons/RightButton", "Hud/Controls/LeftJoyStickParent",
+          "Hud/Controls/RightJoyStickParent"},
+         {"Hud/Controls/LeftJoyStickParent/AxisLabel", "Hud/Controls/RightJoyStickParent/AxisLabel", "LevelHud/JobCard",
+          "LevelHud/DamagePill"}},
         {"Dirt1Result",
          {"FeedbackScreen/Buttons/MenuButton", "FeedbackScreen/Buttons/RetryButton",
           "FeedbackScreen/Buttons/NextButton"},
