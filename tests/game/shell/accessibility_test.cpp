@@ -37,6 +37,7 @@
 #include "game/excavator/machine_rig.h"
 #include "game/hazards/buried_utility.h"
 #include "game/hazards/utility_proximity_warning.h"
+#include "game/minigames/arcade/game_controller.h"
 #include "game/scoring/feedback_controller.h"
 #include "game/scoring/score_manager.h"
 #include "game/scoring/simple_feedback_controller.h"
@@ -443,6 +444,12 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
     };
     // A new player's first Play asks whether to take the lesson first.
     auto firstPlay = [] { FindObjectOfType<game::MainMenuController>()->Play(); };
+    // The arcade's end of a game: the score card with its two ways on.
+    auto arcadeOver = [] {
+        game::GameController* arcade = game::GameController::instance();
+        arcade->StartNewGame();
+        arcade->TimeUp();
+    };
     const Layout screens[] = {
         {"Dirt1",
          {"LevelHud/PauseButtonReal", "Hud/HelpButton", "Hud/Controls/LeftJoyStickParent",
@@ -455,6 +462,13 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
           "Hud/Controls/RightJoyStickParent"},
          {"Hud/Controls/LeftJoyStickParent/AxisLabel", "Hud/Controls/RightJoyStickParent/AxisLabel", "LevelHud/JobCard",
           "LevelHud/DamagePill"}},
+        {"Balloons",
+         {"ArcadeHud/StartPanel/Card/StartButton"},
+         {"ArcadeHud/StartPanel/Card/Title", "ArcadeHud/StartPanel/Card/Body"}},
+        {"Balloons",
+         {"ArcadeHud/TimeUpPanel/PlayAgainButton", "ArcadeHud/TimeUpPanel/HomeButton"},
+         {"ArcadeHud/TimeUpPanel/BestScore", "ArcadeHud/TimeUpPanel/FinalRound", "ArcadeHud/TimeUpPanel/FinalScore"},
+         arcadeOver},
         {"Dirt1Result",
          {"FeedbackScreen/Buttons/MenuButton", "FeedbackScreen/Buttons/RetryButton",
           "FeedbackScreen/Buttons/NextButton"},
@@ -475,13 +489,19 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
         for (const Shape shape : Shapes) {
             const std::string where = std::string(s.scene) + " at " + shape.name;
             SetOptions(false, false, false);
+            // The arcade shows its instructions at the first start of a session only.
+            game::GameController::sawInstructions = false;
             Open(s.scene, shape.width, shape.height);
             if (s.show) s.show();
             Simulate(4.0f);
             std::vector<ScreenRect> small;
-            for (const char* t : s.targets) small.push_back(RectOf(t));
+            for (const char* t : s.targets) {
+                small.push_back(RectOf(t));
+                EXPECT_GT(small.back().Area(), 100.0f) << where << ": " << t << " is shown";
+            }
 
             SetOptions(false, false, true);
+            game::GameController::sawInstructions = false;
             Open(s.scene, shape.width, shape.height);
             if (s.show) s.show();
             Simulate(4.0f);
