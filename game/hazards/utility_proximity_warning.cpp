@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/component_registry.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
 #include "game/shell/accessibility.h"
 
@@ -17,6 +19,21 @@ void UtilityProximityWarning::Start() {
         beaconScale = light->transform().localScale();
         light->SetActive(false);
     }
+    if (engine::SceneObject* mark = dangerMark.Get()) mark->SetActive(false);
+}
+
+void UtilityProximityWarning::ShowMark(bool shown, const engine::SceneObject& light) {
+    engine::SceneObject* mark = dangerMark.Get();
+    if (!mark) return;
+    if (mark->activeSelf() != shown) mark->SetActive(shown);
+    if (!shown) return;
+    // Upright over the beacon however the bucket is tipped, and facing the player's view.
+    const engine::Camera* camera = engine::Camera::main();
+    mark->transform().SetPositionAndRotation(light.transform().position() + engine::Vector3{0, markHeight, 0},
+                                             camera ? camera->transform().rotation() : engine::Quaternion::identity());
+    const engine::Color colour = ShownColour(UtilityWarningLevel::Danger);
+    for (engine::SpriteRenderer* sprite : mark->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        if (!(sprite->color == colour)) sprite->color = colour;
 }
 
 engine::Color UtilityProximityWarning::ShownColour(UtilityWarningLevel shown) const {
@@ -39,6 +56,7 @@ void UtilityProximityWarning::Update() {
                                       : UtilityWarningLevel::Clear;
     engine::SceneObject* light = beacon.Get();
     if (!light) return;
+    ShowMark(level == UtilityWarningLevel::Danger, *light);
     if (level == UtilityWarningLevel::Clear) {
         blinkClock = 0.0f;
         if (light->activeSelf()) light->SetActive(false);

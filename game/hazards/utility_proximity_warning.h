@@ -10,9 +10,10 @@ namespace game {
 
 // The bucket's warning light for buried lines: while the bucket (this object's position) is
 // within warnDistance of a BuriedUtility the beacon blinks, faster, larger and in dangerColor
-// within dangerDistance, so the two states differ by more than colour. With ColourSafe on the
-// colours are the palette's; with ReducedShake on neither blinks faster than the options allow.
-// A level without buried lines never lights it.
+// within dangerDistance, so the two states differ by more than colour; in danger the mark (a
+// warning sign) also stands steadily over the beacon, turned to the camera. With ColourSafe on
+// the colours are the palette's; with ReducedShake on neither blinks faster than the options
+// allow. A level without buried lines never lights it.
 GB_ENUM(UtilityWarningLevel, Clear, Close, Danger)
 
 class UtilityProximityWarning : public engine::Component {
@@ -29,8 +30,12 @@ public:
     engine::Color dangerColor{1.0f, 0.2f, 0.15f, 1.0f};
     // The beacon's size in danger, as a multiple of its own.
     float dangerScale = 1.6f;
+    // Shown in danger only, markHeight metres above the beacon; its sprites take the danger
+    // colour. May be empty.
+    engine::Handle<engine::SceneObject> dangerMark;
+    float markHeight = 0.7f;
     GB_FIELDS(beacon, warnDistance, dangerDistance, closeBlinkRate, dangerBlinkRate, closeColor, dangerColor,
-              dangerScale)
+              dangerScale, dangerMark, markHeight)
 
     void Start() override;
     void Update() override;
@@ -43,6 +48,8 @@ public:
     float NearestDistance() const { return nearest; }
 
 private:
+    void ShowMark(bool shown, const engine::SceneObject& light);
+
     std::vector<engine::Handle<BuriedUtility>> utilities;
     UtilityWarningLevel level = UtilityWarningLevel::Clear;
     float nearest = 1e9f;

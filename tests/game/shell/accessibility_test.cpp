@@ -27,6 +27,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
@@ -259,10 +260,14 @@ TEST_F(AccessibilityTest, TheBeaconsStatesDifferBySizeAndBlinkAsWellAsByThePalet
             SceneObject* beacon = warning->beacon.Get();
             const Vector3 ownScale = beacon->transform().localScale();
 
+            SceneObject* mark = warning->dangerMark.Get();
+            ASSERT_TRUE(mark) << where;
             struct Seen {
                 Color colour;
                 Vector3 scale;
                 float rate;
+                int markFrames = 0;
+                bool markAbove = true;
             };
             auto lookAt = [&](game::UtilityWarningLevel wanted) {
                 // Up from the main until the bucket's teeth are at the wanted distance.
@@ -277,6 +282,11 @@ TEST_F(AccessibilityTest, TheBeaconsStatesDifferBySizeAndBlinkAsWellAsByThePalet
                 // Through a whole blink, to catch the beacon lit.
                 for (int frame = 0; frame < 40; ++frame) {
                     Step();
+                    if (mark->activeInHierarchy()) {
+                        ++seen.markFrames;
+                        seen.markAbove =
+                            seen.markAbove && mark->transform().position().y > beacon->transform().position().y + 0.2f;
+                    }
                     if (!beacon->activeSelf()) continue;
                     seen.colour = beacon->GetComponent<MeshRenderer>()->material()->color;
                     seen.scale = beacon->transform().localScale();
@@ -297,6 +307,14 @@ TEST_F(AccessibilityTest, TheBeaconsStatesDifferBySizeAndBlinkAsWellAsByThePalet
             EXPECT_FLOAT_EQ(close.scale.x, ownScale.x) << where;
             EXPECT_GT(danger.scale.x, ownScale.x * 1.4f) << where;
             EXPECT_GT(danger.rate, close.rate) << where;
+            // And the warning sign over it in danger, steady (it does not blink), never when close.
+            EXPECT_EQ(close.markFrames, 0) << where;
+            EXPECT_EQ(danger.markFrames, 40) << where;
+            EXPECT_TRUE(danger.markAbove) << where;
+            const auto* sign = mark->GetComponent<SpriteRenderer>();
+            ASSERT_TRUE(sign) << where;
+            EXPECT_EQ(sign->sprite, "WarningTriangle");
+            ExpectColour(sign->color, warning->ShownColour(game::UtilityWarningLevel::Danger), where + ": the sign");
             if (reducedShake) {
                 EXPECT_LE(danger.rate, Accessibility::kReducedBlinkRate) << where << ": no fast flashing";
             }
