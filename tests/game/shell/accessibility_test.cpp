@@ -367,6 +367,10 @@ TEST_F(AccessibilityTest, TheHudsTimeAndDamageWarningsChangeShapeAndTakeThePalet
         EXPECT_FALSE(SceneObject::Find("LevelFailBanner/Text")->GetComponent<Text>()->text.empty());
         ExpectColour(banner->color, colourSafe ? Accessibility::SafeColour(PaletteRole::Danger) : Hex("#D9443A"),
                      where + ": the fail banner");
+        // Its finished-job twin, told apart by its words too, is blue against the orange.
+        const Image* done = SceneObject::Find("LevelCompleteBanner/Background")->GetComponent<Image>();
+        ExpectColour(done->color, colourSafe ? Accessibility::SafeColour(PaletteRole::Calm) : Hex("#2FB36A"),
+                     where + ": the job-done banner");
     }
 }
 
