@@ -247,6 +247,21 @@ TEST_F(AccessibilityTest, JobCardStarsFillWithTheBestResultInThePalette) {
     }
 }
 
+TEST_F(AccessibilityTest, EverySpecialArcadeBalloonCarriesAPartTheTargetsLack) {
+    // The targets come in five colours that all mean the same; a balloon that means something
+    // else is told by a part of its own, not by its colour alone (a gold one from a yellow one).
+    auto parts = [](const char* prefab) {
+        SceneObject* balloon = PrefabLibrary::Get(prefab);
+        EXPECT_TRUE(balloon) << prefab;
+        return balloon ? balloon->GetComponentsInChildren<MeshRenderer>(true).size() : 0u;
+    };
+    const size_t target = parts("Arcade/TargetBalloon");
+    ASSERT_GT(target, 0u);
+    for (const char* special :
+         {"Arcade/GoldBalloon", "Arcade/TimeBalloon", "Arcade/BombBalloon", "Arcade/PowerupBalloon"})
+        EXPECT_GT(parts(special), target) << special;
+}
+
 TEST_F(AccessibilityTest, TheBeaconsStatesDifferBySizeAndBlinkAsWellAsByThePalettesColours) {
     for (const bool colourSafe : {false, true}) {
         for (const bool reducedShake : {false, true}) {
