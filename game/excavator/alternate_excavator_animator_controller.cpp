@@ -76,8 +76,6 @@ void AlternateExcavatorAnimatorController::SetBucketFill(float normalizedTime) {
     fill.SetNormalizedTime(normalizedTime);
 }
 
-void AlternateExcavatorAnimatorController::Shake() {
-    if (engine::Animator* anim = animator.Get()) anim->SetTrigger("Shake");
-}
+void AlternateExcavatorAnimatorController::Shake() { FireShake(animator.Get()); }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/io/player_prefs.h"
 #include "game/excavator/controls.h"
+#include "game/shell/large_touch_target.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void ChangeControlsUI::SetJoyStick(int controls) {
     if (engine::Image* base = rightJoyStickParent.Get()) {
         base->sprite = simple ? capsule : circle;
         base->SetNativeSize();
+        if (LargeTouchTarget* large = base->GetComponent<LargeTouchTarget>()) large->Apply();
     }
     // Only the decoration of the base on screen is shown.
     if (engine::SceneObject* o = rightCapsule.Get()) o->SetActive(simple);

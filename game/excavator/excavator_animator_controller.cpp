@@ -223,9 +223,7 @@ void ExcavatorAnimatorController::SetRotation() {
 
 void ExcavatorAnimatorController::SetBucketFill(float normalizedTime) { fill.SetNormalizedTime(normalizedTime); }
 
-void ExcavatorAnimatorController::Shake() {
-    if (engine::Animator* anim = animator.Get()) anim->SetTrigger("Shake");
-}
+void ExcavatorAnimatorController::Shake() { FireShake(animator.Get()); }
 
 void ExcavatorAnimatorController::Stun(bool on) {
     engine::Animator* anim = animator.Get();

@@ -15,6 +15,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/widgets/text.h"
 #include "game/excavator/camera_work_area.h"
+#include "game/shell/accessibility.h"
 
 namespace game {
 
@@ -250,7 +251,7 @@ void OrbitCamera::FollowAndShake() {
     shakeLeft = std::max(0.0f, shakeLeft - dt);
     shakeClock += dt;
     if (shakeLeft <= 0.0f) return;  // the pose above is the still one again
-    const float strength = shakeAmplitude * shakeLeft / std::max(shakeDuration, 1e-3f);
+    const float strength = shakeAmplitude * Accessibility::ShakeScale() * shakeLeft / std::max(shakeDuration, 1e-3f);
     const engine::Vector3 wobble{std::sin(shakeClock * 53.0f), std::sin(shakeClock * 41.0f + 1.0f),
                                  std::sin(shakeClock * 47.0f + 2.0f)};
     transform().SetLocalPosition(transform().localPosition() + wobble * strength);

@@ -9,6 +9,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/core/rect_transform.h"
 #include "game/localization/shown_text.h"
+#include "game/shell/accessibility.h"
 
 namespace game {
 
@@ -16,7 +17,10 @@ GB_REGISTER_COMPONENT(DamagePopup);
 
 void DamagePopup::Awake() {
     ScoreManager::AddDamageListener(this);
-    if (engine::Text* text = label.Get()) text->sceneObject().SetActive(false);
+    if (engine::Text* text = label.Get()) {
+        ownColour = text->color;
+        text->sceneObject().SetActive(false);
+    }
 }
 
 void DamagePopup::OnDamage(const DamageHit& hit) {
@@ -47,7 +51,7 @@ engine::Routine DamagePopup::Show(engine::Vector2 at) {
     if (!text) co_return;
     engine::RectTransform* rect = engine::RectTransform::Of(*text);
     text->sceneObject().SetActive(true);
-    engine::Color colour = text->color;
+    engine::Color colour = Accessibility::Pick(PaletteRole::Warning, ownColour);
     for (float t = 0.0f; t < duration; t += engine::Time::deltaTime) {
         const float share = t / duration;
         rect->SetAnchoredPosition({at.x, at.y + rise * share});

@@ -11,7 +11,8 @@ namespace game {
 // A short pop-up where the machine hit something: the label rises from the contact's point on
 // screen and fades, with the damage taken of the limit ("OUCH! 1 / 2"). A hit without a point
 // shows it above the screen's centre. The label is this object's child, laid out from the
-// canvas's lower-left corner.
+// canvas's lower-left corner; its colour is its own, or the colour-safe palette's warning colour
+// with ColourSafe on.
 class DamagePopup : public engine::Component, public DamageListener {
     GB_COMPONENT(DamagePopup, engine::Component)
 public:
@@ -27,6 +28,7 @@ public:
 private:
     engine::Routine Show(engine::Vector2 at);
     engine::RoutineHandle showing{};
+    engine::Color ownColour{1, 1, 1, 1};
 };
 
 }  // namespace game

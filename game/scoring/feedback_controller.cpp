@@ -10,6 +10,7 @@
 #include "game/shell/data_controller.h"
 #include "game/shell/level_data.h"
 #include "game/shell/scene_changer.h"
+#include "game/shell/star_look.h"
 #include "platform/net/event_manager_base.h"
 #include "platform/net/web_comms.h"
 
@@ -68,9 +69,7 @@ engine::Routine FeedbackController::ShowFeedBack() {
 }
 
 void FeedbackController::SetUpFeedback() {
-    auto star = [this](engine::Image* image, bool earned) {
-        if (image) image->sprite = earned ? filledStar : emptyStar;
-    };
+    auto star = [this](engine::Image* image, bool earned) { ShowStar(image, earned, filledStar, emptyStar); };
     star(correctStarImage.Get(), LevelDoneData::correctStar);
     star(damageStarImage.Get(), LevelDoneData::damageStar);
     star(timeStarImage.Get(), LevelDoneData::timeStar);

@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "game/objectives/job_progress.h"
 #include "game/scoring/score_manager.h"
+#include "game/shell/accessibility.h"
 
 namespace game {
 
@@ -28,6 +29,10 @@ std::string JobHud::FormatDamage(float points, int limit) {
     return text;
 }
 
+void JobHud::Start() {
+    if (const engine::Image* icon = damageIcon.Get()) calmSprite = icon->sprite;
+}
+
 void JobHud::Update() {
     const JobProgress* job = JobProgress::Current();
     SetActive(card.Get(), job != nullptr);
@@ -46,9 +51,12 @@ void JobHud::Update() {
     if (!score) return;
     SetText(damageLabel.Get(), FormatDamage(score->damagePoints, score->maxDamagePoints));
     if (engine::Image* icon = damageIcon.Get()) {
-        const engine::Color colour =
-            score->damagePoints >= static_cast<float>(score->maxDamagePoints) ? warningColor : calmColor;
+        const bool atLimit = score->damagePoints >= static_cast<float>(score->maxDamagePoints);
+        const engine::Color colour = atLimit ? Accessibility::Pick(PaletteRole::Warning, warningColor)
+                                             : Accessibility::Pick(PaletteRole::Calm, calmColor);
         if (!(icon->color == colour)) icon->color = colour;
+        const std::string& sprite = atLimit && !warningSprite.empty() ? warningSprite : calmSprite;
+        if (icon->sprite != sprite) icon->sprite = sprite;
     }
 }
 

@@ -24,16 +24,25 @@ public:
     // Shown only in a level with a score manager.
     engine::Handle<engine::SceneObject> damagePill;
     engine::Handle<engine::Text> damageLabel;
-    // Takes warningColor once the damage reaches the limit (the next hit costs the star).
+    // Takes warningColor and warningSprite once the damage reaches the limit (the next hit
+    // costs the star), calmColor and its own sprite before; the colour-safe palette's calm and
+    // warning colours with ColourSafe on. The sprite tells the two apart without colour.
     engine::Handle<engine::Image> damageIcon;
     engine::Color calmColor{0.18f, 0.7f, 0.42f, 1.0f};
     engine::Color warningColor{1.0f, 0.36f, 0.29f, 1.0f};
-    GB_FIELDS(card, jobLabel, counterLabel, counterFill, damagePill, damageLabel, damageIcon, calmColor, warningColor)
+    std::string warningSprite;
+    GB_FIELDS(card, jobLabel, counterLabel, counterFill, damagePill, damageLabel, damageIcon, calmColor, warningColor,
+              warningSprite)
+
+    void Start() override;
 
     void Update() override;
 
     // "Damage 1 / 2" of damage points (a quarter hit shows as 0.25) and the limit.
     static std::string FormatDamage(float points, int limit);
+
+private:
+    std::string calmSprite;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/shell/data_controller.h"
 #include "game/shell/level_data.h"
 #include "game/shell/scene_changer.h"
+#include "game/shell/star_look.h"
 #include "platform/net/event_manager_base.h"
 #include "platform/net/web_comms.h"
 
@@ -62,7 +63,7 @@ void SimpleFeedbackController::SetUpFeedback() {
     if (isTutorialFeedback) text = feedbackData.positive;
     if (engine::Text* label = feedbackText.Get()) label->text = text;
     const bool good = Succeeded();
-    if (engine::Image* star = starImage.Get()) star->sprite = good ? filledStar : emptyStar;
+    ShowStar(starImage.Get(), good, filledStar, emptyStar);
     if (engine::Text* time = timeText.Get())
         time->text = FormatResultTime(LevelDoneData::minutes, LevelDoneData::seconds);
     const std::string& title = good ? successTitle : failTitle;

@@ -6,6 +6,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "game/scoring/score_manager.h"
+#include "game/shell/accessibility.h"
 
 namespace game {
 
@@ -36,6 +37,10 @@ std::optional<double> Timer::SecondsLeft() const {
 void Timer::Start() {
     timerText = GetComponent<engine::Text>();
     if (const engine::Text* label = timerText.Get()) normalColor = label->color;
+    if (const engine::Image* icon = clockIcon.Get()) {
+        clockSprite = icon->sprite;
+        clockColor = icon->color;
+    }
     StartTimer();
 }
 
@@ -49,8 +54,25 @@ void Timer::ShowOnLabel() {
     }
     const double limit = stopWatch.TotalSeconds() + *left;
     label->text = FormatTimeLeft(stopWatch.TotalSeconds(), limit);
-    const engine::Color colour = *left <= static_cast<double>(warningSeconds) ? warningColor : normalColor;
-    if (!(label->color == colour)) label->color = colour;
+    ShowWarning(*left <= static_cast<double>(warningSeconds));
+}
+
+void Timer::ShowWarning(bool on) {
+    warning = on;
+    const engine::Color warn = Accessibility::Pick(PaletteRole::Warning, warningColor);
+    if (engine::Text* label = timerText.Get()) {
+        const engine::Color colour = on ? warn : normalColor;
+        if (!(label->color == colour)) label->color = colour;
+    }
+    engine::Image* icon = clockIcon.Get();
+    if (!icon || warningSprite.empty()) return;
+    const std::string& sprite = on ? warningSprite : clockSprite;
+    const engine::Color colour = on ? warn : clockColor;
+    if (icon->sprite != sprite) icon->sprite = sprite;
+    if (!(icon->color == colour)) icon->color = colour;
+    // The clock's hands would read as a mark on the triangle: only the triangle shows.
+    for (engine::Image* part : icon->sceneObject().GetComponentsInChildren<engine::Image>(true))
+        if (part != icon && part->enabled() == on) part->SetEnabled(!on);
 }
 
 void Timer::StartTimer() {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/time/stopwatch.h"
+#include "engine/ui/widgets/image.h"
 #include "engine/ui/widgets/text.h"
 
 namespace game {
@@ -20,10 +21,14 @@ public:
     // star) instead of up; past the limit it shows the overtime as "+MM:SS". Without a score
     // manager it counts up.
     bool showTimeLeft = false;
-    // Seconds before the limit from which the label takes warningColor.
+    // Seconds before the limit from which the label takes warningColor (the colour-safe
+    // palette's warning colour with ColourSafe on) and the clock icon, if any, turns into the
+    // warning sprite in that colour without its hands, so the state does not rest on colour alone.
     float warningSeconds = 30.0f;
     engine::Color warningColor{1.0f, 0.36f, 0.29f, 1.0f};
-    GB_FIELDS(showTimeLeft, warningSeconds, warningColor)
+    engine::Handle<engine::Image> clockIcon;
+    std::string warningSprite;
+    GB_FIELDS(showTimeLeft, warningSeconds, warningColor, clockIcon, warningSprite)
     GB_METHODS(StartTimer, StopTimer)
 
     void Start() override;
@@ -39,13 +44,20 @@ public:
     static std::string FormatTimeLeft(double elapsed, double limit);
     // Seconds left of the level's limit (negative past it); nullopt without a limit.
     std::optional<double> SecondsLeft() const;
+    // The label shows the warning look now.
+    bool Warning() const { return warning; }
 
 private:
     engine::Routine StartWatch();
     void ShowOnLabel();
 
+    void ShowWarning(bool on);
+
     engine::Handle<engine::Text> timerText;
     engine::Color normalColor{1, 1, 1, 1};
+    std::string clockSprite;
+    engine::Color clockColor{1, 1, 1, 1};
+    bool warning = false;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/io/player_prefs.h"
 #include "game/localization/game_texts.h"
 #include "game/localization/text_size.h"
+#include "game/shell/accessibility.h"
 
 namespace game {
 namespace {
@@ -38,6 +39,7 @@ void GameOptions::ApplyStored() {
     for (std::string_view key : {kMasterVolume, kMusicVolume, kEffectsVolume}) *VolumeTarget(key) = Volume(key);
     GameTexts::SetLanguage(GameTexts::StoredOrSystemLanguage(), false);
     TextSize::Apply(TextSize::Stored());
+    Accessibility::Apply();
 }
 
 void GameOptions::ResetToDefaults() {
@@ -45,6 +47,7 @@ void GameOptions::ResetToDefaults() {
         engine::PlayerPrefs::DeleteKey(key);
     engine::PlayerPrefs::SetInt("Controls", 0);
     engine::PlayerPrefs::SetInt("ControlsSAEISO", 0);
+    Accessibility::DeleteStored();
     ApplyStored();
 }
 

@@ -9,6 +9,7 @@
 #include "game/shell/level_lock_look.h"
 #include "game/shell/ready_progress_store.h"
 #include "game/shell/scene_changer.h"
+#include "game/shell/star_look.h"
 
 namespace game {
 
@@ -36,8 +37,8 @@ void TaskSelect::Start() {
 
 void TaskSelect::SetStars(int count) {
     const int shown = std::clamp(count, 0, static_cast<int>(stars.size()));
-    for (int i = 0; i < shown; ++i)
-        if (engine::Image* image = stars[static_cast<size_t>(i)].Get()) image->sprite = filledStar;
+    for (int i = 0; i < static_cast<int>(stars.size()); ++i)
+        ShowStar(stars[static_cast<size_t>(i)].Get(), i < shown, filledStar, emptyStar);
 }
 
 void TaskSelect::LoadLevel() {
