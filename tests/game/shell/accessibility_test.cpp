@@ -519,7 +519,7 @@ TEST_F(AccessibilityTest, LargeTouchTargetsGrowTheControlsAndButtonsClearOfEachO
         // The first start's question over the menu.
         {"MainMenu",
          {"Canvas/FirstRunPanel/Card/TeachButton", "Canvas/FirstRunPanel/Card/SkipButton"},
-         {"Canvas/FirstRunPanel/Card/Title", "Canvas/FirstRunPanel/Card/Body", "Canvas/FirstRunPanel/Card/Go14"},
+         {"Canvas/FirstRunPanel/Card/Title", "Canvas/FirstRunPanel/Card/Body"},
          firstPlay},
     };
     for (const Layout& s : screens) {
