@@ -1,7 +1,7 @@
 // The guard the web view test starts its programs under: nothing it starts outlives the test or
 // writes on the test's output, however the test ends. The programs here are small shell
 // commands that misbehave on purpose (ignore SIGTERM, leave a process behind in their group).
-#include "tests/app/webview/child_guard.h"
+#include "tests/support/child_guard.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
