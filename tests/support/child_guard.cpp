@@ -181,6 +181,22 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
+std::optional<int> WaitForChild(pid_t child, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) return status;
+        if (ended < 0 && errno != EINTR) return std::nullopt;  // not a child of ours
+        if (Clock::now() > deadline) break;
+        SleepMs(5);
+    }
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
+}
+
 bool ChildWatchdog::Start(std::string* error) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {

@@ -35,6 +35,10 @@ std::vector<pid_t> ChildrenOfThisProcess();
 // An executable called `name` in /usr/bin or on the PATH; "" when there is none.
 std::string FindProgram(const std::string& name);
 
+// Waits up to `seconds` for `child`, a process this one forked, to end, and reaps it; its wait
+// status then. At the deadline it is killed (SIGKILL) and reaped, and nothing is returned.
+std::optional<int> WaitForChild(pid_t child, double seconds);
+
 // A process that outlives the test only to clean up after it: it learns the process groups the
 // test starts over a pipe, and when that pipe closes without the groups having been forgotten
 // (the test process died) it ends them, SIGTERM then SIGKILL. Its own output is /dev/null.
