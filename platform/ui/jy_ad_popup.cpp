@@ -10,6 +10,7 @@ GB_REGISTER_COMPONENT(JYAdPopup);
 void JYAdPopup::ShowAd(std::shared_ptr<engine::Texture> texture, const std::string& text, const std::string& url) {
     Set(std::move(texture), text, url);
     if (popupPanel) popupPanel->Show();
+    if (darkener) darkener->Darken();
 }
 
 void JYAdPopup::Set(std::shared_ptr<engine::Texture> texture, const std::string& text, const std::string& url) {
@@ -26,6 +27,7 @@ void JYAdPopup::Set(std::shared_ptr<engine::Texture> texture, const std::string&
 
 void JYAdPopup::Hide() {
     if (popupPanel) popupPanel->Hide();
+    if (darkener) darkener->UnDarken();
 }
 
 void JYAdPopup::VisitLink_OnClick() {

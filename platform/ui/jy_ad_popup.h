@@ -9,13 +9,15 @@
 #include "engine/ui/widgets/raw_image.h"
 #include "engine/ui/widgets/text.h"
 #include "platform/ui/open_url.h"
+#include "platform/ui/overlay_fade_controller.h"
 #include "platform/ui/simple_panel.h"
 
 namespace Tarkel::Jobyard::UI {
 
 // The shared ad window: an ad's secondary picture, its text and a button to the sponsor's page.
 // The button (visitButton) is hidden when the ad has no link; the picture frame shows
-// noPictureLabel while there is no picture.
+// noPictureLabel while there is no picture. While it is open the darkener, a layer over the whole
+// screen below it, dims what lies behind (and catches its touches).
 class JYAdPopup : public engine::Component {
     GB_COMPONENT(JYAdPopup, engine::Component)
 public:
@@ -25,7 +27,8 @@ public:
     engine::Handle<OpenURL> openURL;
     engine::Handle<engine::SceneObject> visitButton;
     engine::Handle<engine::SceneObject> noPictureLabel;
-    GB_FIELDS(popupPanel, zoomImage, descLabel, openURL, visitButton, noPictureLabel)
+    engine::Handle<JY_Darkener_Widget> darkener;
+    GB_FIELDS(popupPanel, zoomImage, descLabel, openURL, visitButton, noPictureLabel, darkener)
     GB_METHODS(Hide, VisitLink_OnClick)
 
     void ShowAd(std::shared_ptr<engine::Texture> texture, const std::string& text, const std::string& url);

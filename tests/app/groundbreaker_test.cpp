@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "app/groundbreaker/headless_runner.h"
@@ -14,7 +11,9 @@
 #include "engine/io/text_file.h"
 #include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
+#include "tests/support/child_guard.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -25,17 +24,15 @@ struct GameRun {
     std::string output;
 };
 
-// Runs the game's executable with arguments, collecting stdout and stderr.
+// Runs the game's executable with arguments (read as a shell reads them), collecting stdout and
+// stderr. Under the guard: it may take two minutes at most, and it ends with the test.
 GameRun RunGame(const std::string& arguments) {
-    GameRun run;
-    const std::string command = std::string(GB_GROUNDBREAKER_EXE) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const testing_support::TempFolder logs;
+    const testing_support::ChildRun run = testing_support::RunGuarded(
+        "/bin/sh", {"-c", std::string("exec '") + GB_GROUNDBREAKER_EXE + "' " + arguments}, logs / "game.log", 120);
+    // Killed by a signal, or stopped at the deadline: not an exit code of its own.
+    const bool exited = run.exitCode && *run.exitCode < 128;
+    return {exited ? *run.exitCode : -1, run.output};
 }
 
 class GroundbreakerTest : public ::testing::Test {

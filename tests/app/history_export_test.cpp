@@ -4,11 +4,11 @@
 // without a recorder, counting the bucket's dumps and the fill each left with on its own, and the
 // row must agree with it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,17 +23,24 @@
 #include "game/autopilot/autopilot.h"
 #include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
 #include "game/scoring/score_manager.h"
+#include "tests/support/child_guard.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_runtime.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-int RunGame(const std::string& arguments) {
-    std::string command = GB_GROUNDBREAKER_EXE;
-    command += " " + arguments;
-    command += " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The game's executable with arguments, its output in a log of its own; its exit code, or -1 when
+// a signal ended it or it had not ended after five minutes (the guard then stopped it).
+int RunGame(const std::vector<std::string>& arguments) {
+    const testing_support::TempFolder logs;
+    const testing_support::ChildRun run =
+        testing_support::RunGuarded(GB_GROUNDBREAKER_EXE, arguments, logs / "game.log", 300);
+    if (!run.exitCode || *run.exitCode >= 128) {
+        std::cout << run.output;
+        return -1;
+    }
+    return *run.exitCode;
 }
 
 std::vector<std::string> Cells(const std::string& line) {
@@ -99,8 +106,10 @@ TEST(HistoryExportTest, TheAutopilotsDirt1RunExportsOneFullRowThatAgreesWithTheR
     testing_support::TempFolder folder;
     const std::string dir = (folder.path / "data").string();
     const std::string csv = (folder.path / "out.csv").string();
-    ASSERT_EQ(RunGame("--headless --autopilot --scene Dirt1 --frames 30000 --seed 1 --data-dir " + dir), 0);
-    ASSERT_EQ(RunGame("--export-history " + csv + " --data-dir " + dir), 0);
+    ASSERT_EQ(RunGame({"--headless", "--autopilot", "--scene", "Dirt1", "--frames", "30000", "--seed", "1",
+                       "--data-dir", dir}),
+              0);
+    ASSERT_EQ(RunGame({"--export-history", csv, "--data-dir", dir}), 0);
 
     std::ifstream in(csv);
     std::string header, row, extra;

@@ -31,6 +31,7 @@
 #include "platform/ui/jy_sign_in_panel.h"
 #include "tests/platform/net/dev_server_process.h"
 #include "tests/platform/net/platform_test_fixture.h"
+#include "tests/support/child_guard.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -57,9 +58,10 @@ protected:
                               "--first-name", "Nia", "--last-name", "Okafor", "--zip", "28013", "--crid", kCrid,
                               "--iterations", "1000"},
                              "spade & shovel 7\n"),
-                  0);
+                  0)
+            << server.Report();
         port = server.Serve(database, 0, kKey, portFile);
-        ASSERT_GT(port, 0);
+        ASSERT_GT(port, 0) << server.Report();
         AWSWrapper::rootUrl = "http://127.0.0.1:" + std::to_string(port);
         AWSWrapper::apiKey = kKey;
         AWSWrapper::isCache = true;  // as the game runs
@@ -177,7 +179,7 @@ TEST_F(OnlinePlayTest, SignInThroughThePanelThenResultsReachThePlatformOnceOnlin
     EXPECT_EQ(std::filesystem::status(cache).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     for (int i = 0; i < 300; ++i) Frame();
-    ASSERT_EQ(server.Serve(database, port, kKey, portFile), port);
+    ASSERT_EQ(server.Serve(database, port, kKey, portFile), port) << server.Report();
     ASSERT_TRUE(FramesUntil([&] { return engine::TextFile::Read(cache).value_or("?").empty(); }, 60 * 200));
     for (int i = 0; i < 600; ++i) Frame();
     EXPECT_EQ(Events("levelUpdate"), 2) << "the offline round's result arrives once";
@@ -192,16 +194,19 @@ TEST_F(OnlinePlayTest, SignInThroughThePanelThenResultsReachThePlatformOnceOnlin
     }
 }
 
-// The browser's picture of a page: a PNG of the window, or "" when no browser is installed.
-std::string BrowserPicture(const std::string& url, const std::filesystem::path& picture) {
+// The browser's picture of a page: a PNG of the window, or "" when no browser is installed. The
+// browser runs under the guard with its output in `log`, and is stopped after two minutes.
+std::string BrowserPicture(const std::string& url, const std::filesystem::path& picture,
+                           const std::filesystem::path& log) {
     const char* browsers[] = {"/usr/bin/chromium", "/usr/bin/chromium-browser"};
     for (const char* browser : browsers) {
         if (!std::filesystem::exists(browser)) continue;
-        const std::string command = std::string("timeout 120 ") + browser +
-                                    " --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,1500"
-                                    " --screenshot=" +
-                                    picture.string() + " '" + url + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return "failed";
+        const testing_support::ChildRun run =
+            testing_support::RunGuarded(browser,
+                                        {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                         "--window-size=1280,1500", "--screenshot=" + picture.string(), url},
+                                        log, 120);
+        if (run.exitCode != 0) return "failed";
         return picture.string();
     }
     return "";
@@ -247,9 +252,9 @@ TEST_F(OnlinePlayTest, SharedAttemptsShowOnTheCoordinatorsPage) {
     const std::string url =
         "http://127.0.0.1:" + std::to_string(port) + "/coordinator/attempts?email=new.player%40example.com&key=" + kKey;
     const std::filesystem::path file = serverFolder / "coordinator.png";
-    const std::string picture = BrowserPicture(url, file);
+    const std::string picture = BrowserPicture(url, file, serverFolder / "browser.log");
     if (picture.empty()) GTEST_SKIP() << "no chromium to look at the page with";
-    ASSERT_EQ(picture, file.string());
+    ASSERT_EQ(picture, file.string()) << testing_support::FileTail(serverFolder / "browser.log");
     if (const char* keep = std::getenv("GB_COORDINATOR_PICTURE"))
         std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
     const engine::ImageDecodeResult decoded = engine::DecodeImage(engine::TextFile::Read(file).value_or(""));

@@ -43,8 +43,8 @@
 #include "platform/ui/banner_dynamic_ad.h"
 #include "platform/ui/jy_ad_popup.h"
 #include "platform/ui/web_view_controller.h"
-#include "tests/app/webview/child_guard.h"
 #include "tests/app/webview/x_screen.h"
+#include "tests/support/child_guard.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/platform_statics.h"
 #include "tests/support/temp_folder.h"
@@ -80,6 +80,18 @@ struct Picture {
         }
         return total ? static_cast<double>(near) / total : 0.0;
     }
+    // Mean brightness (0 to 255) of the pixels in [x0, x1) x [y0, y1).
+    double Brightness(int x0, int y0, int x1, int y1) const {
+        double sum = 0;
+        int total = 0;
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x, ++total) {
+                const Rgb p = At(x, y);
+                sum += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            }
+        }
+        return total ? sum / total : 0.0;
+    }
     bool Save(const std::filesystem::path& path) const {
         return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
     }
@@ -97,22 +109,6 @@ constexpr double kPageSeconds = 90;      // the web view starting and loading it
 constexpr double kDrawSeconds = 60;      // the page showing on the display
 constexpr double kTestSeconds = 240;     // everything
 constexpr double kCloseSeconds = 30;     // the web view and what it started ending
-
-// Xvfb, from the usual place or the PATH; "" when there is none.
-std::string FindXvfb() {
-    std::vector<std::filesystem::path> candidates = {"/usr/bin/Xvfb"};
-    if (const char* path = std::getenv("PATH")) {
-        std::string all = path;
-        for (std::size_t at = 0; at <= all.size();) {
-            const std::size_t colon = std::min(all.find(':', at), all.size());
-            if (colon > at) candidates.push_back(std::filesystem::path(all.substr(at, colon - at)) / "Xvfb");
-            at = colon + 1;
-        }
-    }
-    for (const auto& c : candidates)
-        if (::access(c.c_str(), X_OK) == 0) return c.string();
-    return {};
-}
 
 // True once something accepts connections on 127.0.0.1:port.
 bool Listening(int port) {
@@ -132,7 +128,7 @@ protected:
     void SetUp() override {
         if (std::string(GB_WEBVIEW_EXE).empty())
             GTEST_SKIP() << "groundbreaker-webview is not built (no WebKitGTK 4.1, or GB_BUILD_WEBVIEW is off)";
-        const std::string xvfbProgram = FindXvfb();
+        const std::string xvfbProgram = testing_support::FindProgram("Xvfb");
         if (xvfbProgram.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
         deadline.Start(kTestSeconds, [this] { return LogTails(); });
         std::string error;
@@ -399,6 +395,14 @@ TEST_F(AdWebViewTest, TheBannerOpensTheAdWindowAndItsSponsorPageInTheWebView) {
     ASSERT_TRUE(windowShot.Save(shots / "ad-window.png"));
     const Box picture = BoxOf("Ads/AdWindow/Frame/Picture");
     EXPECT_GT(windowShot.Share(picture.x0, picture.y0, picture.x1, picture.y1, kAdSky), 0.3);
+    // The job screen on either side of the window is dimmed by the darkener (black at 160/255:
+    // 37% of the light is left).
+    const Box adWindow = BoxOf("Ads/AdWindow");
+    for (const Box side : {Box{0, 0, adWindow.x0 - 8, 720}, Box{adWindow.x1 + 8, 0, 1280, 720}}) {
+        const double before = slotShot.Brightness(side.x0, side.y0, side.x1, side.y1);
+        const double dimmed = windowShot.Brightness(side.x0, side.y0, side.x1, side.y1);
+        EXPECT_NEAR(dimmed / before, 0.373, 0.05) << "beside the window, from " << side.x0 << " to " << side.x1;
+    }
 
     // The sponsor button opens the sponsor's page in the web view, below the title bar.
     deadline.Step("the web view loading the sponsor's page");

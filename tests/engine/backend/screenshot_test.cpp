@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/core/runtime.h"
@@ -18,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
+#include "tests/support/child_guard.h"
 #include "tests/support/headless_test.h"
 #include "tests/support/temp_folder.h"
 
@@ -38,13 +40,6 @@ struct Picture {
 };
 
 float Luminance(std::array<int, 3> c) { return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]; }
-
-bool HasCommand(const char* name) {
-    std::string probe = "command -v ";
-    probe += name;
-    probe += " >/dev/null 2>&1";
-    return std::system(probe.c_str()) == 0;
-}
 
 // Screen rectangle of a UI object.
 Rect ScreenRect(const char* path) {
@@ -72,10 +67,11 @@ protected:
         }
         const auto png = dir / (std::string(GetParam()) + ".png");
         const std::string command = prefix + " '" GB_GAME_EXECUTABLE "' --scene RenderTest --frames 60 --screenshot '" +
-                                    png.string() + "' --data-dir '" + (dir / "data").string() + "' --seed 1 > '" +
-                                    (dir / "log.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(status, 0) << command;
+                                    png.string() + "' --data-dir '" + (dir / "data").string() + "' --seed 1";
+        // Under the guard: the virtual display and the game end with the test, however it ends.
+        const testing_support::ChildRun run =
+            testing_support::RunGuarded("/bin/sh", {"-c", command}, dir / "log.txt", 240);
+        EXPECT_EQ(run.exitCode, std::optional<int>(0)) << command << "\n" << run.output;
         Picture pic;
         int channels = 0;
         stbi_uc* data = stbi_load(png.c_str(), &pic.width, &pic.height, &channels, 4);
@@ -93,7 +89,7 @@ protected:
 TEST_P(ScreenshotTest, TheRenderTestSceneShowsALitShadowedSceneAndItsUI) {
     std::string prefix;
     if (std::string(GetParam()) == "xvfb") {
-        if (!HasCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+        if (testing_support::FindProgram("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
         prefix = "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24'";
     } else {
         prefix = "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen";

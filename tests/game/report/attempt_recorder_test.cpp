@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "engine/physics/collider.h"
@@ -20,6 +22,7 @@
 #include "game/report/history_export.h"
 #include "game/report/recorder_installer.h"
 #include "game/scoring/score_manager.h"
+#include "tests/support/child_guard.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/dirt1_driver.h"
 
@@ -210,15 +213,17 @@ TEST_F(AttemptRecorderTest, TheHistorySurvivesAKill) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // It dies with the test, should the test be killed first.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         game::AttemptHistory history(file);
         for (int i = 0; i < 3; ++i) history.Store(game::AttemptMetrics{.level = "Dirt1", .stars = i});
         history.Flush();
         kill(getpid(), SIGKILL);
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::optional<int> status = testing_support::WaitForChild(child, 60);
+    ASSERT_TRUE(status) << "the child had not ended after 60 s";
+    ASSERT_TRUE(WIFSIGNALED(*status));
     game::AttemptHistory history(file);
     const auto stored = history.Load();
     ASSERT_EQ(stored.size(), 3u);

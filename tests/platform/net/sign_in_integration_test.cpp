@@ -37,13 +37,15 @@ protected:
                               "--first-name", "Ana", "--last-name", "Ruiz", "--zip", "28013", "--crid", "CR-ANA",
                               "--iterations", "1000"},
                              "correct horse\n"),
-                  0);
+                  0)
+            << server.Report();
         ASSERT_EQ(server.Run({"add-ad", "--db", database, "--adid", "MenuBanner", "--zip", "28013", "--text",
                               "Diggers for hire in Madrid", "--sponsor-url", "https://sponsor.example/", "--url",
                               "/pictures/banner.png"}),
-                  0);
+                  0)
+            << server.Report();
         port = server.Serve(database, 0, kKey, portFile);
-        ASSERT_GT(port, 0);
+        ASSERT_GT(port, 0) << server.Report();
         AWSWrapper::rootUrl = "http://127.0.0.1:" + std::to_string(port);
         AWSWrapper::apiKey = kKey;
         WebComms::SetKey(kKey);
@@ -132,7 +134,7 @@ TEST_F(SignInIntegrationTest, TheWholeChainThenACachedCallReplayedOnce) {
 
     // Replays fail while it is down, with growing delays.
     ASSERT_TRUE(RunUntil([] { return AWSWrapper::instance->currentRetryTime >= 4; }, 4000, 0.1f));
-    ASSERT_EQ(server.Serve(database, port, kKey, portFile), port);
+    ASSERT_EQ(server.Serve(database, port, kKey, portFile), port) << server.Report();
     ASSERT_TRUE(RunUntil([&] { return engine::TextFile::Read(cache).value_or("?").empty(); }, 4000, 0.1f,
                          std::chrono::milliseconds(1)));
     engine::Runtime::Simulate(120, 0.1f);  // long enough for any second replay

@@ -21,6 +21,7 @@
 #include "platform/ui/dynamic_ad_manager.h"
 #include "platform/ui/jy_ad_popup.h"
 #include "platform/ui/open_url.h"
+#include "platform/ui/overlay_fade_controller.h"
 #include "platform/ui/web_view_controller.h"
 #include "tests/platform/net/fake_backend.h"
 #include "tests/platform/net/platform_test_fixture.h"
@@ -147,6 +148,57 @@ TEST_F(AdsAndLinksTest, TheJobScreensBannerShowsTheAdAndItsWindowLeadsToTheSpons
     Tap("Ads/AdWindow/Close/Face");
     engine::Runtime::Simulate(0.5f);
     EXPECT_FALSE(window->Showing());
+}
+
+// While the ad window is open the screen behind it is dimmed edge to edge by its darkener, drawn
+// just before the window, which catches the touches meant for what lies behind; closing the
+// window clears it. The job screen's ads and a result screen's alike.
+TEST_F(AdsAndLinksTest, TheScreenBehindTheAdWindowIsDimmedWhileItIsOpen) {
+    struct Case {
+        const char* scene;
+        const char* ads;
+    };
+    for (const Case& c : {Case{"TaskSelect", "Ads"}, Case{"Dirt1Result", "ResultAd"}}) {
+        SCOPED_TRACE(c.scene);
+        engine::LogCapture log;
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow(c.scene));
+        const std::string ads = c.ads;
+        engine::SceneObject* darkener = engine::SceneObject::Find(ads + "/Darkener");
+        engine::SceneObject* adWindow = engine::SceneObject::Find(ads + "/AdWindow");
+        ASSERT_TRUE(darkener && adWindow);
+        auto* window = adWindow->GetComponent<UI::JYAdPopup>();
+        auto* group = darkener->GetComponent<engine::CanvasGroup>();
+        ASSERT_TRUE(window && group);
+        EXPECT_EQ(window->darkener.Get(), darkener->GetComponent<UI::JY_Darkener_Widget>());
+        EXPECT_EQ(darkener->transform().GetSiblingIndex() + 1, adWindow->transform().GetSiblingIndex())
+            << "drawn just before the window";
+        engine::Canvas::ForceUpdateCanvases();
+        const auto corners = engine::RectTransform::Of(darkener)->GetWorldCorners();
+        const engine::Rect screen = engine::Canvas::pixelRect();
+        EXPECT_FLOAT_EQ(corners[0].x, screen.xMin());
+        EXPECT_FLOAT_EQ(corners[0].y, screen.yMin());
+        EXPECT_FLOAT_EQ(corners[2].x, screen.xMax());
+        EXPECT_FLOAT_EQ(corners[2].y, screen.yMax());
+
+        engine::Runtime::Simulate(0.5f);
+        EXPECT_EQ(group->alpha, 0.0f) << "clear while the window is shut";
+        EXPECT_FALSE(group->blocksRaycasts);
+
+        // As the ad manager opens it for a tapped slot.
+        window->ShowAd(nullptr, "Diggers for hire", "");
+        engine::Runtime::Simulate(0.5f);
+        EXPECT_TRUE(window->Showing());
+        EXPECT_EQ(group->alpha, 1.0f);
+        EXPECT_TRUE(group->blocksRaycasts) << "what lies behind cannot be tapped";
+        EXPECT_TRUE(darkener->GetComponent<engine::Image>()->raycastTarget);
+
+        Tap(ads + "/AdWindow/Close/Face");
+        engine::Runtime::Simulate(0.5f);
+        EXPECT_FALSE(window->Showing());
+        EXPECT_EQ(group->alpha, 0.0f);
+        EXPECT_FALSE(group->blocksRaycasts);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    }
 }
 
 TEST_F(AdsAndLinksTest, WithoutANetworkTheBannerKeepsTheHouseSignAndATapOpensNothing) {

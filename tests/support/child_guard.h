@@ -7,6 +7,7 @@
 // ended as a whole group (SIGTERM, then SIGKILL after a grace period) and reaped when the test
 // stops it. A watchdog process sweeps every group it was told of when the test process ends in
 // any way, killed by SIGKILL included, and a deadline ends a test that stops making progress.
+// Every wait here has a deadline. Part of the test kit: every test links it (tests/support).
 
 #include <sys/types.h>
 
@@ -30,6 +31,13 @@ std::vector<pid_t> GroupMembers(pid_t group);
 
 // The children of this process (every thread's), read from /proc.
 std::vector<pid_t> ChildrenOfThisProcess();
+
+// An executable called `name` in /usr/bin or on the PATH; "" when there is none.
+std::string FindProgram(const std::string& name);
+
+// Waits up to `seconds` for `child`, a process this one forked, to end, and reaps it; its wait
+// status then. At the deadline it is killed (SIGKILL) and reaped, and nothing is returned.
+std::optional<int> WaitForChild(pid_t child, double seconds);
 
 // A process that outlives the test only to clean up after it: it learns the process groups the
 // test starts over a pipe, and when that pipe closes without the groups having been forgotten
@@ -63,10 +71,14 @@ public:
     GuardedChild& operator=(const GuardedChild&) = delete;
 
     // Starts `program` (a path, no search of PATH) with `arguments`; its standard input is
-    // /dev/null and its output goes to `log` (appended). `passFd`, when not -1, is handed to the
-    // child as its descriptor 3. The watchdog, when given, is told of its group.
+    // /dev/null (or the text SetInput gave) and its output goes to `log` (appended). `passFd`,
+    // when not -1, is handed to the child as its descriptor 3. The watchdog, when given, is told
+    // of its group.
     bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::filesystem::path& log,
                ChildWatchdog* watchdog, std::string* error, int passFd = -1);
+    // The next Start hands the child `text` on its standard input, which then ends. At most a
+    // pipe's buffer (64 KiB), so that writing it never waits on the child.
+    void SetInput(std::string text) { input = std::move(text); }
     // True while it has not ended (an ended child stays unreaped until Stop or WaitExit).
     bool Running() const;
     // Waits up to `seconds` for it to end; its exit code (128 + signal when killed) then, and it
@@ -81,10 +93,30 @@ public:
 
 private:
     std::string name;
+    std::string input;
     std::filesystem::path logPath;
     ChildWatchdog* watchdog = nullptr;
     pid_t pid = -1;
 };
+
+// The watchdog of this test process, shared by the guarded children that name it, started the
+// first time it is asked for and stopped when the process exits. Nullptr (with the reason on
+// standard error) when it cannot start: the children then still have their parent-death signal.
+ChildWatchdog* TestWatchdog();
+
+// What a program run to its end printed, and how it ended.
+struct ChildRun {
+    // Its exit code (128 + signal when killed); nothing when it had not ended by the deadline
+    // (it was then stopped) or could not start.
+    std::optional<int> exitCode;
+    // Its standard output and error, interleaved as it wrote them, and any reason it did not run.
+    std::string output;
+};
+
+// Runs `program` with `arguments` under the guard (the test's watchdog included) and waits up to
+// `seconds` for it to end. Its output goes to `log`, which is read back and then kept.
+ChildRun RunGuarded(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::filesystem::path& log, double seconds);
 
 // Ends the test process (exit code 1) when it is still running `seconds` after Start: first it
 // prints the step the test had reached and what `report` returns (the children's log tails). The

@@ -1,7 +1,7 @@
 // The guard the web view test starts its programs under: nothing it starts outlives the test or
 // writes on the test's output, however the test ends. The programs here are small shell
 // commands that misbehave on purpose (ignore SIGTERM, leave a process behind in their group).
-#include "tests/app/webview/child_guard.h"
+#include "tests/support/child_guard.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -81,6 +81,26 @@ TEST(ChildGuardTest, StopEndsTheWholeGroupEvenWhatIgnoresSigterm) {
     }
     EXPECT_LT(took, 5.0);
     EXPECT_EQ(::waitpid(group, nullptr, WNOHANG), -1) << "the child was reaped";
+}
+
+TEST(ChildGuardTest, WaitForChildGivesTheStatusOrKillsAndReapsAtTheDeadline) {
+    const pid_t quick = ::fork();
+    ASSERT_GE(quick, 0);
+    if (quick == 0) ::_exit(3);
+    const std::optional<int> status = testing_support::WaitForChild(quick, 20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 3);
+
+    const pid_t stuck = ::fork();
+    ASSERT_GE(stuck, 0);
+    if (stuck == 0) {
+        for (;;) ::pause();
+    }
+    const auto start = Clock::now();
+    EXPECT_FALSE(testing_support::WaitForChild(stuck, 0.2));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5.0);
+    EXPECT_EQ(::waitpid(stuck, nullptr, WNOHANG), -1) << "killed and reaped";
 }
 
 // A stand-in for a test process: it starts a guarded shell that leaves a process in its group,

@@ -1,7 +1,7 @@
 // Between fork and exec (and in the watchdog, which never execs) the child of a test process
 // that may already run other threads does only async-signal-safe work: system calls on
 // descriptors, signals and process groups, and no allocation.
-#include "tests/app/webview/child_guard.h"
+#include "tests/support/child_guard.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -164,6 +166,37 @@ std::vector<pid_t> ChildrenOfThisProcess() {
     return children;
 }
 
+std::string FindProgram(const std::string& name) {
+    std::vector<std::filesystem::path> candidates = {std::filesystem::path("/usr/bin") / name};
+    if (const char* path = std::getenv("PATH")) {
+        const std::string all = path;
+        for (std::size_t at = 0; at <= all.size();) {
+            const std::size_t colon = std::min(all.find(':', at), all.size());
+            if (colon > at) candidates.push_back(std::filesystem::path(all.substr(at, colon - at)) / name);
+            at = colon + 1;
+        }
+    }
+    for (const auto& c : candidates)
+        if (::access(c.c_str(), X_OK) == 0) return c.string();
+    return {};
+}
+
+std::optional<int> WaitForChild(pid_t child, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) return status;
+        if (ended < 0 && errno != EINTR) return std::nullopt;  // not a child of ours
+        if (Clock::now() > deadline) break;
+        SleepMs(5);
+    }
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
+}
+
 bool ChildWatchdog::Start(std::string* error) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -246,6 +279,17 @@ bool GuardedChild::Start(const std::string& program, const std::vector<std::stri
         ::close(logFd);
         return fail(std::string("cannot open /dev/null: ") + std::strerror(errno));
     }
+    // The input, when there is some, waits in a pipe the child reads as its standard input.
+    int in[2] = {-1, -1};
+    if (!input.empty()) {
+        if (input.size() > 65536 || ::pipe2(in, O_CLOEXEC) != 0) {
+            ::close(logFd);
+            ::close(nullFd);
+            return fail(input.size() > 65536 ? "more input than a pipe holds"
+                                             : std::string("no pipe for the input: ") + std::strerror(errno));
+        }
+    }
+    const int inputFd = in[0] >= 0 ? in[0] : nullFd;
     std::vector<std::string> argvText = {program};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -263,7 +307,7 @@ bool GuardedChild::Start(const std::string& program, const std::vector<std::stri
             // fork and here, the signal would never come: end at once.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) ::_exit(125);
-            ::dup2(nullFd, 0);
+            ::dup2(inputFd, 0);
             ::dup2(logFd, 1);
             ::dup2(logFd, 2);
             if (passFd == 3) {
@@ -280,6 +324,23 @@ bool GuardedChild::Start(const std::string& program, const std::vector<std::stri
     }
     ::close(logFd);
     ::close(nullFd);
+    if (in[0] >= 0) {
+        ::close(in[0]);
+        if (child > 0) {
+            // It all fits in the pipe's buffer: the write never waits, even on a child that
+            // does not read.
+            ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+            std::size_t done = 0;
+            while (done < input.size()) {
+                const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+        }
+        ::close(in[1]);
+        input.clear();
+    }
     if (child < 0) return fail(std::string("cannot fork: ") + std::strerror(errno));
     // Both sides set the group, so it is set before either goes on.
     ::setpgid(child, child);
@@ -330,6 +391,44 @@ void GuardedChild::Stop(double graceSeconds) {
     const auto reapDeadline = Clock::now() + std::chrono::seconds(10);
     while (::waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < reapDeadline) SleepMs(5);
     pid = -1;
+}
+
+ChildWatchdog* TestWatchdog() {
+    static ChildWatchdog watchdog;
+    static const bool started = [] {
+        std::string error;
+        if (watchdog.Start(&error)) return true;
+        std::fprintf(stderr, "The test runs its programs without a watchdog: %s\n", error.c_str());
+        return false;
+    }();
+    return started ? &watchdog : nullptr;
+}
+
+ChildRun RunGuarded(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::filesystem::path& log, double seconds) {
+    ChildRun run;
+    GuardedChild child(std::filesystem::path(program).filename().string());
+    // The log is appended to: what it held before is not this run's.
+    std::error_code ignored;
+    const std::uintmax_t sizeBefore =
+        std::filesystem::exists(log, ignored) ? std::filesystem::file_size(log, ignored) : 0;
+    std::string error;
+    if (!child.Start(program, arguments, log, TestWatchdog(), &error)) {
+        run.output = error + "\n";
+        return run;
+    }
+    run.exitCode = child.WaitExit(seconds);
+    if (!run.exitCode) child.Stop();
+    std::ifstream file(log, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(sizeBefore == static_cast<std::uintmax_t>(-1) ? 0 : sizeBefore));
+    run.output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!run.exitCode) {
+        char note[160];
+        std::snprintf(note, sizeof note, "\n(%s had not ended after %.0f s and was stopped)\n", child.Name().c_str(),
+                      seconds);
+        run.output += note;
+    }
+    return run;
 }
 
 void TestDeadline::Start(double seconds, std::function<std::string()> newReport) {
