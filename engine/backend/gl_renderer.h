@@ -12,6 +12,13 @@ struct RenderStats {
     int instances = 0;
     int shadowCasters = 0;
     int particles = 0;
+    // Shadow maps drawn (a still scene under a still camera keeps the last one) and sky
+    // gradients drawn.
+    int shadowPasses = 0;
+    int skyPasses = 0;
+    // Pixels of the target the 3D scene was drawn into (the window's size at full render scale).
+    int sceneWidth = 0;
+    int sceneHeight = 0;
 };
 
 // The OpenGL 3.3 core renderer of the 3D scene: every camera in depth order, each with a
