@@ -247,13 +247,13 @@ void BM_BuildUIGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildUIGeometry)->Unit(benchmark::kMicrosecond);
 
-// Frames per second of one level at one picture: loaded afresh, 90 frames to settle (uploads,
-// shader compiles, the intro), then `frames` measured.
+// Frames per second of one level at one picture: loaded afresh, 60 frames to settle (uploads,
+// shader compiles), then `frames` measured.
 double LevelFramesPerSecond(GameWindow& window, const std::string& scene, const RenderQuality& quality, int frames) {
     RenderQuality::SetCurrent(quality);
     Random::Seed(1);
     if (!SceneManager::LoadSceneNow(scene)) return 0.0;
-    for (int i = 0; i < 90; ++i) window.RunFrame();
+    for (int i = 0; i < 60; ++i) window.RunFrame();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) window.RunFrame();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -286,7 +286,7 @@ void ComparePictures(benchmark::State& state, const std::string& scene,
     Content::Install();
     game::GameTexts::Install();
     game::Autopilot::InstallForLevels(1);
-    const int rounds = 3, frames = 240;
+    const int rounds = 5, frames = 120;
     std::map<std::string, std::vector<double>> fps;
     for (auto _ : state)
         for (int round = 0; round < rounds; ++round)
@@ -336,6 +336,8 @@ void BM_RenderScales(benchmark::State& state, const char* scene) {
                     {{"High_1", Scaled(QualityLevel::High, 1.0f)},
                      {"High_0.75", Scaled(QualityLevel::High, 0.75f)},
                      {"High_0.5", Scaled(QualityLevel::High, 0.5f)},
+                     {"Low_1", Scaled(QualityLevel::Low, 1.0f)},
+                     {"Low_0.75", Scaled(QualityLevel::Low, 0.75f)},
                      {"Low_0.5", Scaled(QualityLevel::Low, 0.5f)}});
 }
 BENCHMARK_CAPTURE(BM_RenderScales, Dirt1, "Dirt1")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -415,7 +415,8 @@ GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) 
     if (!m.unlit) features |= kLit;
     if (!m.unlit && receiveShadows && frame.hasSun && frame.sunShadows && shadowFbo) {
         features |= kShadows;
-        if (frame.softShadows) features |= kSoftShadows;
+        // A soft light's map is filtered either way; the quality decides on one lookup or four.
+        if (frame.softShadows && RenderQuality::Current().softShadows) features |= kSoftShadows;
     }
     if (m.mainTexture) features |= kTexture;
     if (frame.environment.fog) features |= RenderQuality::Current().pixelFog ? kFog : kFog | kVertexFog;

@@ -107,7 +107,7 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
         frame.toSun = -sun->transform().forward().normalized();
         frame.sunColor = sun->color * sun->intensity;
         frame.sunShadows = quality.shadows && sun->shadows != LightShadows::None;
-        frame.softShadows = quality.softShadows && sun->shadows == LightShadows::Soft;
+        frame.softShadows = sun->shadows == LightShadows::Soft;
         frame.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
         // The smallest sphere around the part of the view within shadowDistance.
         const float n = view.nearClip, f = std::max(std::min(shadowDistance, view.farClip), n + 1e-3f);

@@ -37,7 +37,7 @@ RenderQuality RenderQuality::ForLevel(QualityLevel level) {
         case QualityLevel::Low:
             return {.level = level, .shadows = false, .softShadows = false, .pixelFog = false, .skyGradient = false};
         case QualityLevel::Medium:
-            return {.level = level, .softShadows = false, .shadowMapSize = 768};
+            return {.level = level, .softShadows = false, .shadowMapSize = 1024};
         case QualityLevel::High:
             break;
     }

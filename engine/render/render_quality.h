@@ -15,11 +15,11 @@ struct RenderQuality {
     QualityLevel level = QualityLevel::High;
     // The sun's shadow map. Off: no shadow pass and no shadow lookups.
     bool shadows = true;
-    // Four filtered lookups a pixel where the sun asks for soft shadows; off, one.
+    // Four filtered lookups a pixel where the sun asks for soft shadows; off, one filtered lookup.
     bool softShadows = true;
     // Texels a side of the shadow map.
     int shadowMapSize = 1152;
-    // Fog worked out per pixel; off, per vertex (the same on the game's small faces, and cheaper).
+    // Fog's distance share worked out per pixel; off, per vertex (the same picture, fewer steps a pixel).
     bool pixelFog = true;
     // The sky's gradient; off, the sky is cleared flat to the horizon's colour with no pass of its own.
     bool skyGradient = true;

@@ -66,7 +66,7 @@ void main() {
     color.rgb += uEmission;
 #endif
 #ifdef VERTEX_FOG
-    color.rgb = mix(color.rgb, uFogColor, vSun.w);
+    color.rgb = mix(color.rgb, uFogColor, clamp(vSun.w, 0.0, 1.0));
 #elif defined(FOG)
     color.rgb = mix(color.rgb, uFogColor, clamp((vSun.w - uFog.x) * uFog.y, 0.0, 1.0));
 #endif
