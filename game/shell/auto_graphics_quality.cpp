@@ -24,9 +24,12 @@ void AutoGraphicsQuality::Restart() {
 }
 
 void AutoGraphicsQuality::SceneLoaded() {
-    watch = true;
+    // Low has nowhere further down to go.
+    watch = current != engine::QualityLevel::Low;
     settle = kSettleFrames;
     windowSum = 0.0;
+    watched = 0.0;
+    longestMedian = 0.0;
     frames.clear();
 }
 
@@ -43,17 +46,23 @@ std::optional<engine::QualityLevel> AutoGraphicsQuality::FeedFrame(double second
     const auto middle = frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2);
     std::nth_element(frames.begin(), middle, frames.end());
     const double median = *middle;
-    const std::string measured =
-        "the median frame over " + std::to_string(frames.size()) + " frames took " + Milliseconds(median);
-    if (median <= kLongFrame || current == engine::QualityLevel::Low) {
-        engine::Log::Info("Graphics quality Auto keeps " + std::string(engine::QualityLevelName(current)) + ": " +
-                          measured);
-        watch = false;
+    const size_t count = frames.size();
+    frames.clear();
+    watched += windowSum;
+    windowSum = 0.0;
+    if (median <= kLongFrame) {
+        longestMedian = std::max(longestMedian, median);
+        if (watched >= kWatchSeconds) {
+            engine::Log::Info("Graphics quality Auto keeps " + std::string(engine::QualityLevelName(current)) +
+                              ": the longest median frame of " + std::to_string(static_cast<int>(watched + 0.5)) +
+                              " s took " + Milliseconds(longestMedian));
+            watch = false;
+        }
         return std::nullopt;
     }
     current = current == engine::QualityLevel::High ? engine::QualityLevel::Medium : engine::QualityLevel::Low;
-    engine::Log::Info("Graphics quality Auto steps down to " + std::string(engine::QualityLevelName(current)) + ": " +
-                      measured);
+    engine::Log::Info("Graphics quality Auto steps down to " + std::string(engine::QualityLevelName(current)) +
+                      ": the median frame over " + std::to_string(count) + " frames took " + Milliseconds(median));
     // The cheaper picture is measured afresh once it has settled.
     const engine::QualityLevel chosen = current;
     SceneLoaded();

@@ -6,11 +6,12 @@
 
 namespace game {
 
-// The Auto graphics option's choice: it starts at High and watches the first seconds of each
-// scene. The frames just after a load (uploads, first shader compiles) are left out; then,
-// when the median frame over kWindowSeconds runs longer than kLongFrame, it steps down one
-// level and watches again, at most to Low. It never steps back up, so it cannot flap between
-// two levels; once a window's median is short it stops watching until the next scene.
+// The Auto graphics option's choice: it starts at High and watches the first kWatchSeconds of
+// each scene in windows of kWindowSeconds. The frames just after a load (uploads, first shader
+// compiles) are left out; when the median frame of a window runs longer than kLongFrame, it
+// steps down one level and watches the new level afresh, at most to Low. It never steps back
+// up, so it cannot flap between two levels; once a level has held for kWatchSeconds it stops
+// watching until the next scene (at Low there is nothing to watch for).
 class AutoGraphicsQuality {
 public:
     // Frames after a scene load or a step down that are not measured.
@@ -19,6 +20,8 @@ public:
     static constexpr double kWindowSeconds = 2.0;
     // A median frame above this many seconds is too long.
     static constexpr double kLongFrame = 1.0 / 30.0;
+    // Seconds of measured frames a level has to hold for.
+    static constexpr double kWatchSeconds = 8.0;
 
     // Starts again at High, watching.
     void Restart();
@@ -35,6 +38,8 @@ private:
     bool watch = true;
     int settle = kSettleFrames;
     double windowSum = 0.0;
+    double watched = 0.0;
+    double longestMedian = 0.0;
     std::vector<double> frames;
 };
 

@@ -158,6 +158,10 @@ TEST(AutoGraphicsQualityTest, StepsDownOnlyOnAMedianOfLongFramesAfterTheSceneSet
          QualityLevel::Low},
         {"never below Low", Frames(settle, 0.016) + Frames(2000, 0.1), QualityLevel::Low},
         {"just under 1/30 s is not long", Frames(settle, 0.016) + Frames(200, 0.033), QualityLevel::High},
+        {"long frames after two short windows still count",
+         Frames(settle, 0.016) + Frames(200, 0.016) + Frames(120, 0.04), QualityLevel::Medium},
+        {"once High held for its seconds the scene is not watched any more",
+         Frames(settle, 0.016) + Frames(600, 0.016) + Frames(200, 0.05), QualityLevel::High},
     };
     for (const Case& c : cases) {
         AutoGraphicsQuality chooser;
@@ -173,23 +177,25 @@ TEST(AutoGraphicsQualityTest, NeverStepsBackUpSoItCannotFlap) {
     const int settle = AutoGraphicsQuality::kSettleFrames;
     EXPECT_EQ(Feed(chooser, Frames(settle, 0.016) + Frames(60, 0.05)), QualityLevel::Medium);
     // Medium runs quickly: it stays and stops watching.
-    EXPECT_EQ(Feed(chooser, Frames(settle, 0.016) + Frames(200, 0.016)), QualityLevel::Medium);
+    EXPECT_EQ(Feed(chooser, Frames(settle, 0.016) + Frames(600, 0.016)), QualityLevel::Medium);
     EXPECT_FALSE(chooser.watching());
     EXPECT_EQ(Feed(chooser, Frames(500, 0.05)), QualityLevel::Medium) << "done watching this scene";
     // The next scene is watched again and may only step further down.
     for (int scene = 0; scene < 3; ++scene) {
         chooser.SceneLoaded();
-        EXPECT_EQ(Feed(chooser, Frames(settle, 0.016) + Frames(250, 0.010)), QualityLevel::Medium);
+        EXPECT_EQ(Feed(chooser, Frames(settle, 0.016) + Frames(900, 0.010)), QualityLevel::Medium);
     }
     chooser.SceneLoaded();
     EXPECT_EQ(Feed(chooser, Frames(settle, 0.016) + Frames(60, 0.05)), QualityLevel::Low);
+    chooser.SceneLoaded();
+    EXPECT_FALSE(chooser.watching()) << "nothing lies below Low";
     auto starting = [&](std::string_view prefix) {
         return std::count_if(log.Lines().begin(), log.Lines().end(),
                              [&](const engine::LogLine& line) { return line.text.starts_with(prefix); });
     };
     EXPECT_EQ(starting("Graphics quality Auto steps down to Medium: the median frame over 40 frames took 50.0 ms"), 1);
     EXPECT_EQ(starting("Graphics quality Auto steps down to Low: the median frame over 40 frames took 50.0 ms"), 1);
-    EXPECT_EQ(starting("Graphics quality Auto keeps Medium: the median frame over "), 4);
+    EXPECT_EQ(starting("Graphics quality Auto keeps Medium: the longest median frame of 8 s took "), 4);
 }
 
 // Auto as the game runs it: the runtime's frames (their unscaled time) reach the chooser, and
