@@ -249,14 +249,25 @@ BENCHMARK(BM_BuildUIGeometry)->Unit(benchmark::kMicrosecond);
 
 // Frames per second of one level at one picture: loaded afresh, 60 frames to settle (uploads,
 // shader compiles), then `frames` measured.
-double LevelFramesPerSecond(GameWindow& window, const std::string& scene, const RenderQuality& quality, int frames) {
+// What the renderer drew over the measured frames, summed.
+struct DrawnTotals {
+    double shadowPasses = 0, particles = 0, frames = 0;
+};
+
+double LevelFramesPerSecond(GameWindow& window, const std::string& scene, const RenderQuality& quality, int frames,
+                            DrawnTotals& drawn) {
     RenderQuality::SetCurrent(quality);
     Random::Seed(1);
     if (!SceneManager::LoadSceneNow(scene)) return 0.0;
     for (int i = 0; i < 60; ++i) window.RunFrame();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) window.RunFrame();
+    for (int i = 0; i < frames; ++i) {
+        window.RunFrame();
+        drawn.shadowPasses += window.lastRenderStats().shadowPasses;
+        drawn.particles += window.lastRenderStats().particles;
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    drawn.frames += frames;
     return frames / took.count();
 }
 
@@ -288,10 +299,11 @@ void ComparePictures(benchmark::State& state, const std::string& scene,
     game::Autopilot::InstallForLevels(1);
     const int rounds = 5, frames = 120;
     std::map<std::string, std::vector<double>> fps;
+    std::map<std::string, DrawnTotals> drawn;
     for (auto _ : state)
         for (int round = 0; round < rounds; ++round)
             for (const auto& [name, quality] : pictures) {
-                const double f = LevelFramesPerSecond(window, scene, quality, frames);
+                const double f = LevelFramesPerSecond(window, scene, quality, frames, drawn[name]);
                 if (f <= 0.0) {
                     state.SkipWithError(("the " + scene + " scene does not load").c_str());
                     break;
@@ -305,8 +317,12 @@ void ComparePictures(benchmark::State& state, const std::string& scene,
         const double f = Median(fps[name]);
         state.counters[name + "_fps"] = f;
         state.counters[name + "_ms"] = f > 0.0 ? 1000.0 / f : 0.0;
-        std::printf("  %-8s %6.1f frames/s %6.1f ms/frame  %.2fx %s\n", name.c_str(), f, f > 0.0 ? 1000.0 / f : 0.0,
-                    first > 0.0 ? f / first : 0.0, pictures.front().first.c_str());
+        const DrawnTotals& d = drawn[name];
+        const double perFrame = std::max(d.frames, 1.0);
+        std::printf(
+            "  %-9s %6.1f frames/s %6.1f ms/frame  %.2fx %s  (shadow maps in %.0f%% of frames, %.0f particles)\n",
+            name.c_str(), f, f > 0.0 ? 1000.0 / f : 0.0, first > 0.0 ? f / first : 0.0, pictures.front().first.c_str(),
+            100.0 * d.shadowPasses / perFrame, d.particles / perFrame);
     }
     std::fflush(stdout);
     RenderQuality::SetCurrent(RenderQuality::ForLevel(QualityLevel::High));
