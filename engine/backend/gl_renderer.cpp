@@ -10,6 +10,11 @@
 // a coarse screen grid for the same reason. Meshes and textures are uploaded on first use and
 // again when their version changes; GL objects of meshes and textures that are gone are freed
 // by CollectGarbage.
+//
+// What a frame spends follows RenderQuality, read every frame: the shadow map's size and
+// whether there is one at all, one shadow lookup or four, the fog's share per vertex or per
+// pixel, the sky's gradient or a flat clear. Below full render scale the cameras draw into a
+// smaller target that is scaled up to the window before the UI is drawn over it at full size.
 #include "engine/backend/gl_renderer.h"
 
 #include <epoxy/gl.h>

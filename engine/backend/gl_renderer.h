@@ -23,8 +23,8 @@ struct RenderStats {
 
 // The OpenGL 3.3 core renderer of the 3D scene: every camera in depth order, each with a
 // shadow pass for the sun, the sky gradient, the opaque batches (one instanced draw per mesh
-// and material), the transparent renderers and the particles. Needs a current GL context from
-// Init to Shutdown.
+// and material), the transparent renderers and the particles, as much of it as the current
+// RenderQuality asks for. Needs a current GL context from Init to Shutdown.
 class GlRenderer {
 public:
     GlRenderer();
@@ -36,8 +36,8 @@ public:
     bool Init();
     void Shutdown();
 
-    // Draws the scene into the bound framebuffer of width x height pixels. Without cameras it
-    // clears to black.
+    // Draws the scene into the window's framebuffer of width x height pixels (below full render
+    // scale by way of a smaller target scaled up to it). Without cameras it clears to black.
     void RenderScene(int width, int height);
     const RenderStats& stats() const;
 
