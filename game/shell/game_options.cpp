@@ -90,7 +90,7 @@ void ApplyGraphics() {
     std::snprintf(scaleText, sizeof scaleText, "%g", static_cast<double>(scale));
     engine::Log::Info("Graphics quality " + std::string(GameOptions::GraphicsQualityName(quality)) +
                       (quality == GraphicsQuality::Auto
-                           ? " (starting at " + std::string(engine::QualityLevelName(level)) + ")"
+                           ? " (at " + std::string(engine::QualityLevelName(level)) + " now)"
                            : std::string()) +
                       ", render scale " + scaleText);
 }

@@ -155,7 +155,7 @@ TEST_F(GroundbreakerTest, TheGraphicsFlagsHoldForOneRunAndLeaveTheStoredOptionsA
     EXPECT_EQ(settings->find("Graphics"), std::string::npos) << *settings;
     EXPECT_EQ(settings->find("RenderScale"), std::string::npos) << *settings;
     const GameRun stored = RunGame("--headless --scene Test --frames 2" + dataDir);
-    EXPECT_NE(stored.output.find("Graphics quality Auto (starting at High), render scale 1"), std::string::npos)
+    EXPECT_NE(stored.output.find("Graphics quality Auto (at High now), render scale 1"), std::string::npos)
         << stored.output;
 }
 

@@ -221,12 +221,17 @@ TEST_F(GraphicsOptionsTest, AutoStepsTheRendererDownWhileTheGameRunsSlowly) {
     // level and then Auto again starts over at High.
     GameOptions::ApplyStored();
     EXPECT_EQ(RenderQuality::Current().level, QualityLevel::Low);
+    GameOptions::SetRenderScale(0.5f);
+    EXPECT_EQ(RenderQuality::Current().level, QualityLevel::Low);
+    EXPECT_EQ(RenderQuality::Current().renderScale, 0.5f);
+    EXPECT_TRUE(log.Contains("Graphics quality Auto (at Low now), render scale 0.5"));
+    GameOptions::SetRenderScale(0.75f);
     GameOptions::SetGraphicsQuality(GraphicsQuality::Medium);
     engine::Runtime::RunFrames(400, 0.045f);
     EXPECT_EQ(RenderQuality::Current().level, QualityLevel::Medium) << "a chosen level is kept however slow";
     GameOptions::SetGraphicsQuality(GraphicsQuality::Auto);
     EXPECT_EQ(RenderQuality::Current().level, QualityLevel::High);
-    EXPECT_TRUE(log.Contains("Graphics quality Auto (starting at High), render scale 0.75"));
+    EXPECT_TRUE(log.Contains("Graphics quality Auto (at High now), render scale 0.75"));
 }
 
 }  // namespace
