@@ -7,17 +7,25 @@
 // The cell sweeps draw 1k to 160k cubes under the same top area (the block grows deeper, as a
 // deeper dig site would) and print the cost per cube.
 // RENDER_BENCH_PICTURE=/tmp/bench writes /tmp/bench.png (and -orbit.png) of the measured view.
+// The quality levels are measured on real levels (Dirt1, Park1) with the autopilot playing:
+// each round loads the level afresh at High, Medium and Low in turn and runs the same frames
+// on the fixed step, so every level draws the same pictures; the medians of the rounds and the
+// Low/High ratio are printed. The render scales are measured the same way at High.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/virtual_display.h"
 #include "engine/backend/game_window.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
@@ -27,8 +35,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/ui_mesh_builder.h"
 #include "engine/ui/core/ui_draw_list.h"
+#include "game/autopilot/autopilot.h"
+#include "game/localization/game_texts.h"
+#include "tests/support/data_folder.h"
 
 using namespace engine;
 
@@ -234,6 +246,117 @@ void BM_BuildUIGeometry(benchmark::State& state) {
     Runtime::Reset();
 }
 BENCHMARK(BM_BuildUIGeometry)->Unit(benchmark::kMicrosecond);
+
+// Frames per second of one level at one picture: loaded afresh, 60 frames to settle (uploads,
+// shader compiles), then `frames` measured.
+// What the renderer drew over the measured frames, summed.
+struct DrawnTotals {
+    double shadowPasses = 0, particles = 0, frames = 0;
+};
+
+double LevelFramesPerSecond(GameWindow& window, const std::string& scene, const RenderQuality& quality, int frames,
+                            DrawnTotals& drawn) {
+    RenderQuality::SetCurrent(quality);
+    Random::Seed(1);
+    if (!SceneManager::LoadSceneNow(scene)) return 0.0;
+    for (int i = 0; i < 60; ++i) window.RunFrame();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        window.RunFrame();
+        drawn.shadowPasses += window.lastRenderStats().shadowPasses;
+        drawn.particles += window.lastRenderStats().particles;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    drawn.frames += frames;
+    return frames / took.count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Rounds of every picture in turn over the same frames of a level; the medians as counters
+// ("<name>_fps", "<name>_ms") and printed with their ratio to the first.
+void ComparePictures(benchmark::State& state, const std::string& scene,
+                     const std::vector<std::pair<std::string, RenderQuality>>& pictures) {
+    Log::SetEchoToStderr(false);
+    testing_support::FreshDataFolder data;
+    GameWindow window;
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.vsync = false;
+    options.openAudio = false;
+    options.fixedStep = true;
+    if (!window.Open(options)) {
+        state.SkipWithError("no OpenGL 3.3 window");
+        return;
+    }
+    Runtime::Reset();
+    Content::Install();
+    game::GameTexts::Install();
+    game::Autopilot::InstallForLevels(1);
+    const int rounds = 5, frames = 120;
+    std::map<std::string, std::vector<double>> fps;
+    std::map<std::string, DrawnTotals> drawn;
+    for (auto _ : state)
+        for (int round = 0; round < rounds; ++round)
+            for (const auto& [name, quality] : pictures) {
+                const double f = LevelFramesPerSecond(window, scene, quality, frames, drawn[name]);
+                if (f <= 0.0) {
+                    state.SkipWithError(("the " + scene + " scene does not load").c_str());
+                    break;
+                }
+                fps[name].push_back(f);
+            }
+    const double first = Median(fps[pictures.front().first]);
+    std::printf("%s at %dx%d, medians of %d rounds of %d frames:\n", scene.c_str(), window.pixelWidth(),
+                window.pixelHeight(), rounds, frames);
+    for (const auto& [name, quality] : pictures) {
+        const double f = Median(fps[name]);
+        state.counters[name + "_fps"] = f;
+        state.counters[name + "_ms"] = f > 0.0 ? 1000.0 / f : 0.0;
+        const DrawnTotals& d = drawn[name];
+        const double perFrame = std::max(d.frames, 1.0);
+        std::printf(
+            "  %-9s %6.1f frames/s %6.1f ms/frame  %.2fx %s  (shadow maps in %.0f%% of frames, %.0f particles)\n",
+            name.c_str(), f, f > 0.0 ? 1000.0 / f : 0.0, first > 0.0 ? f / first : 0.0, pictures.front().first.c_str(),
+            100.0 * d.shadowPasses / perFrame, d.particles / perFrame);
+    }
+    std::fflush(stdout);
+    RenderQuality::SetCurrent(RenderQuality::ForLevel(QualityLevel::High));
+    window.Close();
+    Runtime::Reset();
+}
+
+void BM_QualityLevels(benchmark::State& state, const char* scene) {
+    ComparePictures(state, scene,
+                    {{"High", RenderQuality::ForLevel(QualityLevel::High)},
+                     {"Medium", RenderQuality::ForLevel(QualityLevel::Medium)},
+                     {"Low", RenderQuality::ForLevel(QualityLevel::Low)}});
+    if (state.counters.count("High_fps") && state.counters["High_fps"] > 0.0)
+        state.counters["Low_per_High"] = state.counters["Low_fps"] / state.counters["High_fps"];
+}
+BENCHMARK_CAPTURE(BM_QualityLevels, Dirt1, "Dirt1")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QualityLevels, Park1, "Park1")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+RenderQuality Scaled(QualityLevel level, float scale) {
+    RenderQuality q = RenderQuality::ForLevel(level);
+    q.renderScale = scale;
+    return q;
+}
+
+void BM_RenderScales(benchmark::State& state, const char* scene) {
+    ComparePictures(state, scene,
+                    {{"High_1", Scaled(QualityLevel::High, 1.0f)},
+                     {"High_0.75", Scaled(QualityLevel::High, 0.75f)},
+                     {"High_0.5", Scaled(QualityLevel::High, 0.5f)},
+                     {"Low_1", Scaled(QualityLevel::Low, 1.0f)},
+                     {"Low_0.75", Scaled(QualityLevel::Low, 0.75f)},
+                     {"Low_0.5", Scaled(QualityLevel::Low, 0.5f)}});
+}
+BENCHMARK_CAPTURE(BM_RenderScales, Dirt1, "Dirt1")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

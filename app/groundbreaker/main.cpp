@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,23 @@ int main(int argc, char** argv) {
         cli.add_option("--width", window.width, "Window width (default 1280, or less to fit the screen)");
     auto* heightOption =
         cli.add_option("--height", window.height, "Window height (default 720, or less to fit the screen)");
+    std::string quality;
+    cli.add_option("--quality", quality,
+                   "Graphics quality for this run: low, medium, high or auto (default: the stored option, else auto)")
+        ->check([](const std::string& name) {
+            return game::GameOptions::ParseGraphicsQuality(name) ? std::string()
+                                                                 : std::string("expected low, medium, high or auto");
+        });
+    float renderScale = 1.0f;
+    auto* renderScaleOption =
+        cli.add_option("--render-scale", renderScale,
+                       "Share of the window's size the 3D scene is drawn at for this run: 1, 0.75 or 0.5 (the UI "
+                       "stays at full size; default: the stored option, else 1)")
+            ->check([](const std::string& text) {
+                for (const char* step : {"1", "1.0", "0.75", "0.5"})
+                    if (text == step) return std::string();
+                return std::string("expected 1, 0.75 or 0.5");
+            });
     std::string levelResult;
     cli.add_option("--quit-after-scene", window.quitAfterScene,
                    "Windowed: close the game once scene NAME has been shown for --quit-delay seconds (exit code 1 "
@@ -145,6 +163,10 @@ int main(int argc, char** argv) {
     }
     // Every label shows its text in the player's language from the first frame.
     game::GameTexts::Install();
+    if (!quality.empty() || *renderScaleOption)
+        game::GameOptions::OverrideGraphicsForThisRun(
+            quality.empty() ? std::nullopt : game::GameOptions::ParseGraphicsQuality(quality),
+            *renderScaleOption ? std::optional<float>(renderScale) : std::nullopt);
     game::GameOptions::ApplyStored();
     // Progress reports made while the platform cannot be reached wait in the request cache and
     // are sent once it can.

@@ -21,6 +21,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/reflect/inspector.h"
+#include "engine/render/render_quality.h"
 
 namespace engine::backend {
 namespace {
@@ -207,6 +208,9 @@ void DevOverlay::Render(double frameMilliseconds, const RenderStats& scene, int 
         ImGui::PlotLines("##frames", impl->frameMs, 120, impl->frameIndex, nullptr, 0.0f, 50.0f, ImVec2(0, 40));
         ImGui::Text("draw calls %d 3D + %d UI, %d instances, %d shadow casters, %d particles", scene.drawCalls,
                     uiDrawCalls, scene.instances, scene.shadowCasters, scene.particles);
+        ImGui::Text("quality %s, 3D drawn at %dx%d, %d shadow passes",
+                    QualityLevelName(RenderQuality::Current().level).data(), scene.sceneWidth, scene.sceneHeight,
+                    scene.shadowPasses);
         if (!impl->problem.empty()) ImGui::TextColored(ImVec4(1, 0.5f, 0.4f, 1), "%s", impl->problem.c_str());
         ImGui::Separator();
         if (ImGui::CollapsingHeader("Scene objects", ImGuiTreeNodeFlags_DefaultOpen)) {

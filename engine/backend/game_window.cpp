@@ -297,6 +297,7 @@ double GameWindow::lastFrameMilliseconds() const { return impl->lastFrameMs; }
 bool GameWindow::overlayVisible() const { return impl->overlay.visible(); }
 void GameWindow::SetOverlayVisible(bool visible) { impl->overlay.SetVisible(visible); }
 int GameWindow::lastDrawCalls() const { return impl->drawCalls; }
+const backend::RenderStats& GameWindow::lastRenderStats() const { return impl->renderer.stats(); }
 
 bool GameWindow::SaveCapture(const std::string& path) const {
     return backend::WritePng(path, impl->capturedW, impl->capturedH, impl->captured);

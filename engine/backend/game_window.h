@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/gl_renderer.h"
 #include "engine/backend/window_options.h"
 
 namespace engine {
@@ -46,6 +47,8 @@ public:
     void SetOverlayVisible(bool visible);
     // Draw calls of the last frame (3D and UI).
     int lastDrawCalls() const;
+    // What the 3D renderer drew in the last frame.
+    const backend::RenderStats& lastRenderStats() const;
 
 private:
     struct Impl;

@@ -10,6 +10,11 @@
 // a coarse screen grid for the same reason. Meshes and textures are uploaded on first use and
 // again when their version changes; GL objects of meshes and textures that are gone are freed
 // by CollectGarbage.
+//
+// What a frame spends follows RenderQuality, read every frame: the shadow map's size and
+// whether there is one at all, one shadow lookup or four, the fog's share per vertex or per
+// pixel, the sky's gradient or a flat clear. Below full render scale the cameras draw into a
+// smaller target that is scaled up to the window before the UI is drawn over it at full size.
 #include "engine/backend/gl_renderer.h"
 
 #include <epoxy/gl.h>
@@ -26,13 +31,11 @@
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/render_quality.h"
 
 namespace engine::backend {
 namespace {
 
-// Texels a side: enough for soft shadows over the shadowed distance; the frame builder fits the
-// shadow box to this size.
-constexpr int kShadowSize = RenderFrame::kShadowMapSize;
 constexpr int kSkyColumns = 4, kSkyRows = 24;
 
 // Surface shader features.
@@ -45,6 +48,8 @@ enum Feature : int {
     kTwoSided = 32,
     // Four filtered compares a texel and a half apart instead of one: softer shadow edges.
     kSoftShadows = 64,
+    // The fog's share worked out per vertex instead of per pixel.
+    kVertexFog = 128,
 };
 
 struct MeshVertex {
@@ -114,7 +119,14 @@ struct GlRenderer::Impl {
     GLuint particleVao = 0, particleVbo = 0, particleEbo = 0;
     size_t particleQuadCapacity = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
+    // Texels a side the shadow map holds now (the frame's quality may ask for another size).
+    int shadowSize = 0;
     GLint shadowFilter = GL_LINEAR;
+    // The smaller target the 3D scene is drawn into below full render scale, then scaled up.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    // The framebuffer the cameras draw into this frame: 0 (the window) or sceneFbo.
+    GLuint targetFbo = 0;
     // What the shadow map holds, to skip drawing it again when nothing changed.
     uint64_t shadowHash = 0;
     GLuint whiteTexture = 0;
@@ -133,7 +145,11 @@ struct GlRenderer::Impl {
     MeshGpu* Upload(const std::shared_ptr<Mesh>& mesh);
     GLuint Texture(const std::shared_ptr<engine::Texture>& texture);
     void BindInstances(const MeshGpu& gpu, size_t firstInstance, bool shadowPass = false);
-    void RenderCamera(const Camera& camera, int width, int height);
+    // width x height: the target's pixels; scale: of the target to the window (camera rectangles
+    // are in window pixels).
+    void RenderCamera(const Camera& camera, int width, int height, float scale);
+    bool UseSceneTarget(int width, int height);
+    void ResizeShadowMap(int size);
     void DrawSky();
     void DrawShadowMap(const std::vector<size_t>& shadowOffsets);
     uint64_t ShadowHash() const;
@@ -149,7 +165,7 @@ bool GlRenderer::Impl::Init() {
         return false;
     // The variants the game's scenes commonly need, so a first frame does not stall on compiles.
     for (int features : {kLit | kShadows | kSoftShadows | kFog, kLit | kShadows | kFog, kLit | kFog, int{kFog},
-                         kLit | kShadows, int{kLit}})
+                         kLit | kShadows, int{kLit}, kLit | kFog | kVertexFog, kFog | kVertexFog})
         if (!SurfaceFor(features)) return false;
     glGenBuffers(1, &instanceVbo);
 
@@ -187,10 +203,7 @@ bool GlRenderer::Impl::Init() {
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    // Float depth without stencil: the software rasteriser's quickest depth format to redraw and sample.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    ResizeShadowMap(RenderFrame::kShadowMapSize);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the map nothing is shadowed.
@@ -239,6 +252,12 @@ void GlRenderer::Impl::Shutdown() {
     glDeleteBuffers(4, buffers);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+    shadowSize = 0;
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     skyVao = skyVbo = instanceVbo = particleVao = particleVbo = particleEbo = shadowFbo = shadowTexture = whiteTexture =
         0;
@@ -388,6 +407,7 @@ GlRenderer::Impl::Surface* GlRenderer::Impl::SurfaceFor(int features) {
     if (features & kFog) defines += "#define FOG\n";
     if (features & kPoints) defines += "#define POINTS\n";
     if (features & kTwoSided) defines += "#define TWO_SIDED\n";
+    if (features & kVertexFog) defines += "#define VERTEX_FOG\n";
     if (!s->program.Build("surface", defines + shaders::kSurfaceVertex, defines + shaders::kSurfaceFragment)) {
         brokenSurfaces.insert(features);
         return nullptr;
@@ -400,10 +420,11 @@ GlProgram* GlRenderer::Impl::UseSurface(const Material& m, bool receiveShadows) 
     if (!m.unlit) features |= kLit;
     if (!m.unlit && receiveShadows && frame.hasSun && frame.sunShadows && shadowFbo) {
         features |= kShadows;
-        if (frame.softShadows) features |= kSoftShadows;
+        // A soft light's map is filtered either way; the quality decides on one lookup or four.
+        if (frame.softShadows && RenderQuality::Current().softShadows) features |= kSoftShadows;
     }
     if (m.mainTexture) features |= kTexture;
-    if (frame.environment.fog) features |= kFog;
+    if (frame.environment.fog) features |= RenderQuality::Current().pixelFog ? kFog : kFog | kVertexFog;
     if (!m.unlit && !frame.pointLights.empty()) features |= kPoints;
     if (!m.unlit && m.doubleSided) features |= kTwoSided;
     Surface* found = SurfaceFor(features);
@@ -483,7 +504,7 @@ uint64_t GlRenderer::Impl::ShadowHash() const {
 
 void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize, shadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -514,7 +535,8 @@ void GlRenderer::Impl::DrawShadowMap(const std::vector<size_t>& shadowOffsets) {
         stats.shadowCasters += static_cast<int>(b.shadowInstances.size());
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    ++stats.shadowPasses;
 }
 
 void GlRenderer::Impl::DrawSky() {
@@ -533,9 +555,53 @@ void GlRenderer::Impl::DrawSky() {
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, skyVertexCount);
     ++stats.drawCalls;
+    ++stats.skyPasses;
 }
 
-void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height) {
+void GlRenderer::Impl::ResizeShadowMap(int size) {
+    if (size == shadowSize) return;
+    shadowSize = size;
+    shadowHash = 0;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    // Float depth without stencil: the software rasteriser's quickest depth format to redraw and sample.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+}
+
+bool GlRenderer::Impl::UseSceneTarget(int width, int height) {
+    if (sceneFbo && width == sceneWidth && height == sceneHeight) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        return true;
+    }
+    if (!sceneFbo) {
+        glGenFramebuffers(1, &sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // Depth with stencil, as the window's: the two clear together (see the clears in RenderCamera).
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("The scaled scene target is incomplete; the scene is drawn at full size");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneWidth = sceneHeight = -1;  // not tried again at this size
+        return false;
+    }
+    sceneWidth = width;
+    sceneHeight = height;
+    return true;
+}
+
+void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height, float scale) {
     ++pass;
     builder.Build(camera, frame);
     const CameraView& view = frame.camera;
@@ -566,6 +632,7 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
     }
 
     if (shadows) {
+        ResizeShadowMap(frame.shadowMapSize);
         const GLint filter = frame.softShadows ? GL_LINEAR : GL_NEAREST;
         if (filter != shadowFilter) {
             // Only on a change: touching a texture the last frame may still be drawing with is slow.
@@ -583,20 +650,27 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
     }
 
     // Viewport and clear.
-    const int vx = static_cast<int>(view.pixelRect.x), vy = static_cast<int>(view.pixelRect.y);
-    const int vw = std::min(static_cast<int>(view.pixelRect.z + 0.5f), width - vx);
-    const int vh = std::min(static_cast<int>(view.pixelRect.w + 0.5f), height - vy);
+    const int vx = static_cast<int>(view.pixelRect.x * scale), vy = static_cast<int>(view.pixelRect.y * scale);
+    const int vw = std::min(static_cast<int>(view.pixelRect.z * scale + 0.5f), width - vx);
+    const int vh = std::min(static_cast<int>(view.pixelRect.w * scale + 0.5f), height - vy);
     if (vw <= 0 || vh <= 0) return;
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    const bool skyGradient = RenderQuality::Current().skyGradient;
     switch (view.clearFlags) {
         case CameraClearFlags::Skybox:
             // The sky covers every pixel the scene leaves. Stencil is cleared with depth though
             // nothing uses it: the two share each 32-bit word, and the software rasteriser
             // clears depth alone with a read-modify-write of every word.
-            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            if (skyGradient) {
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            } else {
+                const Color horizon = frame.environment.skyHorizonColor;
+                glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
@@ -630,7 +704,7 @@ void GlRenderer::Impl::RenderCamera(const Camera& camera, int width, int height)
         stats.instances += static_cast<int>(b.instances.size());
     }
 
-    if (view.clearFlags == CameraClearFlags::Skybox) DrawSky();
+    if (view.clearFlags == CameraClearFlags::Skybox && skyGradient) DrawSky();
 
     // Transparent renderers, farthest first, without writing depth.
     if (!frame.transparent.empty()) {
@@ -733,10 +807,33 @@ void GlRenderer::RenderScene(int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         return;
     }
+    // Below full scale the cameras draw into a smaller target, scaled up to the window after.
+    const float scale = RenderQuality::Current().renderScale;
+    int targetW = width, targetH = height;
+    impl->targetFbo = 0;
+    if (scale < 1.0f) {
+        const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale + 0.5f));
+        const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
+        if (impl->UseSceneTarget(w, h)) {
+            impl->targetFbo = impl->sceneFbo;
+            targetW = w;
+            targetH = h;
+        }
+    }
+    const float drawnScale = impl->targetFbo ? scale : 1.0f;
     for (Camera* camera : cameras) {
-        impl->RenderCamera(*camera, width, height);
+        impl->RenderCamera(*camera, targetW, targetH, drawnScale);
         ++impl->stats.cameras;
     }
+    if (impl->targetFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->targetFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        impl->targetFbo = 0;
+    }
+    impl->stats.sceneWidth = targetW;
+    impl->stats.sceneHeight = targetH;
     glViewport(0, 0, width, height);
 }
 

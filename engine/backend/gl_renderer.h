@@ -12,12 +12,19 @@ struct RenderStats {
     int instances = 0;
     int shadowCasters = 0;
     int particles = 0;
+    // Shadow maps drawn (a still scene under a still camera keeps the last one) and sky
+    // gradients drawn.
+    int shadowPasses = 0;
+    int skyPasses = 0;
+    // Pixels of the target the 3D scene was drawn into (the window's size at full render scale).
+    int sceneWidth = 0;
+    int sceneHeight = 0;
 };
 
 // The OpenGL 3.3 core renderer of the 3D scene: every camera in depth order, each with a
 // shadow pass for the sun, the sky gradient, the opaque batches (one instanced draw per mesh
-// and material), the transparent renderers and the particles. Needs a current GL context from
-// Init to Shutdown.
+// and material), the transparent renderers and the particles, as much of it as the current
+// RenderQuality asks for. Needs a current GL context from Init to Shutdown.
 class GlRenderer {
 public:
     GlRenderer();
@@ -29,8 +36,8 @@ public:
     bool Init();
     void Shutdown();
 
-    // Draws the scene into the bound framebuffer of width x height pixels. Without cameras it
-    // clears to black.
+    // Draws the scene into the window's framebuffer of width x height pixels (below full render
+    // scale by way of a smaller target scaled up to it). Without cameras it clears to black.
     void RenderScene(int width, int height);
     const RenderStats& stats() const;
 

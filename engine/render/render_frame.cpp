@@ -35,14 +35,14 @@ bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (static_cas
 
 // The light's view looking along -toSun, and a box around the sphere (center, radius) that
 // reaches back towards the sun so casters outside the view still shadow it.
-Matrix4x4 ShadowMatrix(Vector3 toSun, Vector3 center, float radius) {
+Matrix4x4 ShadowMatrix(Vector3 toSun, Vector3 center, float radius, int mapSize) {
     const Quaternion rot =
         Quaternion::LookRotation(-toSun, std::fabs(toSun.y) > 0.99f ? Vector3::forward() : Vector3::up());
     const Matrix4x4 lightToWorld = Matrix4x4::TRS({}, rot, Vector3::one());
     const Matrix4x4 worldToLight = lightToWorld.Transpose();
     // Snap the centre to whole texels in the light's plane.
     Vector3 c = worldToLight.MultiplyPoint3x4(center);
-    const float texel = 2.0f * radius / RenderFrame::kShadowMapSize;
+    const float texel = 2.0f * radius / static_cast<float>(mapSize);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float back = radius + 80.0f;
@@ -98,13 +98,15 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
     const Frustum viewFrustum = Frustum::FromMatrix(view.viewProjection);
 
     // ---- lights
+    const RenderQuality& quality = RenderQuality::Current();
+    frame.shadowMapSize = quality.shadowMapSize;
     Light* sun = Light::Sun();
     frame.hasSun = sun != nullptr;
     frame.sunShadows = false;
     if (sun) {
         frame.toSun = -sun->transform().forward().normalized();
         frame.sunColor = sun->color * sun->intensity;
-        frame.sunShadows = sun->shadows != LightShadows::None;
+        frame.sunShadows = quality.shadows && sun->shadows != LightShadows::None;
         frame.softShadows = sun->shadows == LightShadows::Soft;
         frame.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
         // The smallest sphere around the part of the view within shadowDistance.
@@ -130,7 +132,7 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
             box.toSun = frame.toSun;
             box.viewRadius = radius;
         }
-        frame.shadowViewProjection = ShadowMatrix(frame.toSun, box.center, radius + room);
+        frame.shadowViewProjection = ShadowMatrix(frame.toSun, box.center, radius + room, frame.shadowMapSize);
     }
     const Frustum shadowFrustum = Frustum::FromMatrix(frame.shadowViewProjection);
     const bool castShadows = frame.hasSun && frame.sunShadows;

@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_environment.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/static_cube_merger.h"
 
 namespace engine {
@@ -96,8 +97,10 @@ struct RenderFrame {
     float shadowStrength = 1.0f;
     // World to the shadow map's clip space.
     Matrix4x4 shadowViewProjection;
-    // Texels a side of the shadow map the box is fitted and snapped to.
+    // Texels a side of the full picture's shadow map.
     static constexpr int kShadowMapSize = 1152;
+    // Texels a side of this frame's shadow map (the quality's), which the box is fitted and snapped to.
+    int shadowMapSize = kShadowMapSize;
 
     // At most kMaxPointLights, the nearest to the camera.
     static constexpr int kMaxPointLights = 4;

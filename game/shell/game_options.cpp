@@ -1,14 +1,22 @@
 #include "game/shell/game_options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/base/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
 #include "engine/io/player_prefs.h"
+#include "engine/render/render_quality.h"
+#include "engine/time/time.h"
 #include "game/localization/game_texts.h"
 #include "game/localization/text_size.h"
 #include "game/shell/accessibility.h"
+#include "game/shell/auto_graphics_quality.h"
 
 namespace game {
 namespace {
@@ -20,7 +28,132 @@ float* VolumeTarget(std::string_view key) {
     return nullptr;
 }
 
+// The picture in use; under Auto it hands each frame's real time to the chooser, which may
+// step the renderer's level down.
+struct GraphicsSystem final : engine::EngineSystem {
+    bool applied = false;
+    GraphicsQuality quality = GraphicsQuality::Auto;
+    float renderScale = 1.0f;
+    AutoGraphicsQuality chooser;
+    int sceneListener = 0;
+    std::optional<GraphicsQuality> overrideQuality;
+    std::optional<float> overrideScale;
+
+    void UseLevel(engine::QualityLevel level) const {
+        engine::RenderQuality q = engine::RenderQuality::ForLevel(level);
+        q.renderScale = renderScale;
+        engine::RenderQuality::SetCurrent(q);
+    }
+    void OnFrameEnd() override {
+        if (!applied || quality != GraphicsQuality::Auto) return;
+        if (sceneListener == 0)
+            sceneListener = engine::SceneManager::AddSceneLoadedListener([this](engine::Scene&) {
+                if (quality == GraphicsQuality::Auto) chooser.SceneLoaded();
+            });
+        if (auto level = chooser.FeedFrame(engine::Time::unscaledDeltaTime)) UseLevel(*level);
+    }
+    // The runtime dropped its scene listeners; a fresh start is watched like a scene load.
+    void OnReset() override {
+        sceneListener = 0;
+        chooser.SceneLoaded();
+    }
+};
+
+GraphicsSystem& Graphics() { return engine::Runtime::InstalledSystem<GraphicsSystem>(); }
+
+engine::QualityLevel LevelOf(GraphicsQuality quality) {
+    switch (quality) {
+        case GraphicsQuality::Low:
+            return engine::QualityLevel::Low;
+        case GraphicsQuality::Medium:
+            return engine::QualityLevel::Medium;
+        case GraphicsQuality::High:
+        case GraphicsQuality::Auto:
+            break;
+    }
+    return engine::QualityLevel::High;
+}
+
+void ApplyGraphics() {
+    GraphicsSystem& g = Graphics();
+    const GraphicsQuality quality = g.overrideQuality.value_or(GameOptions::StoredGraphicsQuality());
+    const float scale = g.overrideScale.value_or(GameOptions::StoredRenderScale());
+    const bool changed = !g.applied || quality != g.quality || scale != g.renderScale;
+    // Auto chosen again keeps the level it has stepped down to.
+    if (quality == GraphicsQuality::Auto && (!g.applied || g.quality != GraphicsQuality::Auto)) g.chooser.Restart();
+    g.applied = true;
+    g.quality = quality;
+    g.renderScale = scale;
+    const engine::QualityLevel level = quality == GraphicsQuality::Auto ? g.chooser.level() : LevelOf(quality);
+    g.UseLevel(level);
+    if (!changed) return;
+    char scaleText[16];
+    std::snprintf(scaleText, sizeof scaleText, "%g", static_cast<double>(scale));
+    engine::Log::Info("Graphics quality " + std::string(GameOptions::GraphicsQualityName(quality)) +
+                      (quality == GraphicsQuality::Auto
+                           ? " (at " + std::string(engine::QualityLevelName(level)) + " now)"
+                           : std::string()) +
+                      ", render scale " + scaleText);
+}
+
 }  // namespace
+
+std::string_view GameOptions::GraphicsQualityName(GraphicsQuality quality) {
+    switch (quality) {
+        case GraphicsQuality::Low:
+            return "Low";
+        case GraphicsQuality::Medium:
+            return "Medium";
+        case GraphicsQuality::High:
+            return "High";
+        case GraphicsQuality::Auto:
+            break;
+    }
+    return "Auto";
+}
+
+std::optional<GraphicsQuality> GameOptions::ParseGraphicsQuality(std::string_view name) {
+    for (GraphicsQuality q :
+         {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High, GraphicsQuality::Auto}) {
+        const std::string_view known = GraphicsQualityName(q);
+        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return q;
+    }
+    return std::nullopt;
+}
+
+GraphicsQuality GameOptions::StoredGraphicsQuality() {
+    if (!engine::PlayerPrefs::HasKey(kGraphicsQuality)) return GraphicsQuality::Auto;
+    const std::string stored = engine::PlayerPrefs::GetString(kGraphicsQuality, "");
+    if (auto quality = ParseGraphicsQuality(stored)) return *quality;
+    engine::Log::Warning("Settings: " + std::string(kGraphicsQuality) + " \"" + stored +
+                         "\" is not Low, Medium, High or Auto; using Auto");
+    return GraphicsQuality::Auto;
+}
+
+void GameOptions::SetGraphicsQuality(GraphicsQuality quality) {
+    engine::PlayerPrefs::SetString(kGraphicsQuality, GraphicsQualityName(quality));
+    ApplyGraphics();
+}
+
+float GameOptions::StoredRenderScale() {
+    return engine::RenderQuality::ClampRenderScale(engine::PlayerPrefs::GetFloat(kRenderScale, 1.0f));
+}
+
+void GameOptions::SetRenderScale(float scale) {
+    engine::PlayerPrefs::SetFloat(kRenderScale, engine::RenderQuality::ClampRenderScale(scale));
+    ApplyGraphics();
+}
+
+void GameOptions::OverrideGraphicsForThisRun(std::optional<GraphicsQuality> quality, std::optional<float> renderScale) {
+    GraphicsSystem& g = Graphics();
+    g.overrideQuality = quality;
+    g.overrideScale =
+        renderScale ? std::optional<float>(engine::RenderQuality::ClampRenderScale(*renderScale)) : std::nullopt;
+    ApplyGraphics();
+}
 
 float GameOptions::Volume(std::string_view key) {
     const float stored = engine::PlayerPrefs::GetFloat(key, 1.0f);
@@ -40,14 +173,18 @@ void GameOptions::ApplyStored() {
     GameTexts::SetLanguage(GameTexts::StoredOrSystemLanguage(), false);
     TextSize::Apply(TextSize::Stored());
     Accessibility::Apply();
+    ApplyGraphics();
 }
 
 void GameOptions::ResetToDefaults() {
-    for (std::string_view key : {kMasterVolume, kMusicVolume, kEffectsVolume, TextSize::kKey, GameTexts::kChoiceKey})
+    for (std::string_view key : {kMasterVolume, kMusicVolume, kEffectsVolume, TextSize::kKey, GameTexts::kChoiceKey,
+                                 kGraphicsQuality, kRenderScale})
         engine::PlayerPrefs::DeleteKey(key);
     engine::PlayerPrefs::SetInt("Controls", 0);
     engine::PlayerPrefs::SetInt("ControlsSAEISO", 0);
     Accessibility::DeleteStored();
+    // Auto starts over at High.
+    Graphics().applied = false;
     ApplyStored();
 }
 

@@ -137,6 +137,25 @@ TEST_F(GroundbreakerTest, ArgumentsThatCannotMeanARunAreRefused) {
     EXPECT_EQ(RunGame("--headless --scene Test --frames 0" + dataDir).exitCode, 0);
 }
 
+TEST_F(GroundbreakerTest, TheGraphicsFlagsHoldForOneRunAndLeaveTheStoredOptionsAlone) {
+    const std::string dataDir = " --data-dir " + data.path.string();
+    for (const char* arguments : {"--quality ultra", "--quality ''", "--render-scale 0.6", "--render-scale big"}) {
+        const GameRun refused = RunGame(std::string("--headless --scene Test --frames 1 ") + arguments + dataDir);
+        EXPECT_NE(refused.exitCode, 0) << arguments << "\n" << refused.output;
+        EXPECT_EQ(refused.output.find("Ran "), std::string::npos) << arguments << "\n" << refused.output;
+    }
+    const GameRun low = RunGame("--headless --scene Test --frames 2 --quality LOW --render-scale 0.5" + dataDir);
+    EXPECT_EQ(low.exitCode, 0) << low.output;
+    EXPECT_NE(low.output.find("Graphics quality Low, render scale 0.5"), std::string::npos) << low.output;
+    const auto settings = TextFile::Read(data / "settings.json");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->find("Graphics"), std::string::npos) << *settings;
+    EXPECT_EQ(settings->find("RenderScale"), std::string::npos) << *settings;
+    const GameRun stored = RunGame("--headless --scene Test --frames 2" + dataDir);
+    EXPECT_NE(stored.output.find("Graphics quality Auto (at High now), render scale 1"), std::string::npos)
+        << stored.output;
+}
+
 TEST_F(GroundbreakerTest, ADataFolderThatCannotHoldFilesGivesOneErrorAndExitCodeOne) {
     ASSERT_TRUE(TextFile::Write(data / "taken", "a file, not a folder"));
     const GameRun run = RunGame("--headless --frames 5 --seed 1 --data-dir " + (data / "taken").string());

@@ -12,7 +12,9 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 #endif
 #ifdef FOG
+#ifndef VERTEX_FOG
 uniform vec2 uFog;  // start, 1 / (end - start)
+#endif
 uniform vec3 uFogColor;
 #endif
 #ifdef POINTS
@@ -63,7 +65,9 @@ void main() {
     color *= texture(uTexture, vUv);
     color.rgb += uEmission;
 #endif
-#ifdef FOG
+#ifdef VERTEX_FOG
+    color.rgb = mix(color.rgb, uFogColor, clamp(vSun.w, 0.0, 1.0));
+#elif defined(FOG)
     color.rgb = mix(color.rgb, uFogColor, clamp((vSun.w - uFog.x) * uFog.y, 0.0, 1.0));
 #endif
     fragColor = color;

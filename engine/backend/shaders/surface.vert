@@ -2,7 +2,7 @@
 // sun (vSun), and the fog's view depth (vSun.w). Faces are flat or smooth and the sun is far,
 // so per pixel only the shadow, a texture and point lights remain.
 // The renderer puts the version and the feature defines (LIT, SHADOWS, TEXTURE, FOG, POINTS,
-// TWO_SIDED) in front.
+// TWO_SIDED, VERTEX_FOG) in front. With VERTEX_FOG, vSun.w is the fog's share before clamping instead.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -19,6 +19,9 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
+#ifdef VERTEX_FOG
+uniform vec2 uFog;  // start, 1 / (end - start)
+#endif
 out vec4 vBase;
 out vec4 vSun;
 #ifdef TEXTURE
@@ -53,6 +56,10 @@ void main() {
 #endif
     // Fog by depth along the view: an affine function of the position, so it interpolates exactly.
     vSun.w = dot(world.xyz - uCameraPosition, uCameraForward);
+#ifdef VERTEX_FOG
+    // Still affine, so it interpolates exactly; only the clamp is left to each pixel.
+    vSun.w = (vSun.w - uFog.x) * uFog.y;
+#endif
 #ifdef TEXTURE
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
 #endif

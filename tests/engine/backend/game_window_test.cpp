@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/runtime.h"
@@ -19,6 +21,7 @@
 #include "engine/io/content.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_environment.h"
+#include "engine/render/render_quality.h"
 #include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/slider.h"
@@ -273,6 +276,125 @@ TEST_F(GameWindowTest, CapturesTheFrameItDrew) {
     EXPECT_GT(at(0)[2], at(0)[0] + 60);
     EXPECT_EQ(at(0)[3], 255);
     EXPECT_GE(window.lastDrawCalls(), 1);
+}
+
+// A picture of the window as captured: pixels by screen position (x from the left, y up).
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    }
+    float Luminance(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    }
+};
+
+class QualityWindowTest : public GameWindowTest {
+protected:
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        if (IsSkipped()) return;
+        Content::Install();
+        ASSERT_TRUE(SceneManager::LoadSceneNow("RenderTest"));
+        tower = &SceneObject::Find("Tower")->transform();
+    }
+    void TearDown() override {
+        RenderQuality::SetCurrent(RenderQuality::ForLevel(QualityLevel::High));
+        GameWindowTest::TearDown();
+    }
+    // One frame with the tower a little moved, so a shadow map is due where there is one.
+    void MovedFrame() {
+        tower->SetPosition(tower->position() + Vector3{0.01f, 0, 0});
+        Frames(1);
+    }
+    Capture Shoot() {
+        window.CaptureNextFrame();
+        MovedFrame();
+        return {window.capturedWidth(), window.capturedHeight(), window.capturedPixels()};
+    }
+    Transform* tower = nullptr;
+};
+
+TEST_F(QualityWindowTest, LowDrawsNoShadowMapAndNoSkyPassYetKeepsSkyAndGround) {
+    struct Case {
+        QualityLevel level;
+        bool shadowAndSkyPasses;
+    };
+    for (const Case c : {Case{QualityLevel::High, true}, Case{QualityLevel::Medium, true},
+                         Case{QualityLevel::Low, false}, Case{QualityLevel::High, true}}) {
+        RenderQuality::SetCurrent(RenderQuality::ForLevel(c.level));
+        int shadowPasses = 0, skyPasses = 0;
+        for (int i = 0; i < 4; ++i) {
+            MovedFrame();
+            shadowPasses += window.lastRenderStats().shadowPasses;
+            skyPasses += window.lastRenderStats().skyPasses;
+        }
+        const std::string_view name = QualityLevelName(c.level);
+        EXPECT_EQ(shadowPasses, c.shadowAndSkyPasses ? 4 : 0) << name << ": the tower moved every frame";
+        EXPECT_EQ(skyPasses, c.shadowAndSkyPasses ? 4 : 0) << name;
+        EXPECT_GT(window.lastRenderStats().instances, 0) << name;
+    }
+
+    // Low's picture is still a finished one: a pale sky (the horizon's colour, not black) above
+    // the lit green ground.
+    RenderQuality::SetCurrent(RenderQuality::ForLevel(QualityLevel::Low));
+    const Capture low = Shoot();
+    ASSERT_EQ(low.width, window.pixelWidth());
+    const EnvironmentSettings env;
+    const uint8_t* sky = low.At(640, low.height - 2);
+    EXPECT_NEAR(sky[0], env.skyHorizonColor.r * 255, 12);
+    EXPECT_NEAR(sky[2], env.skyHorizonColor.b * 255, 12);
+    const uint8_t* ground = low.At(640, 20);
+    EXPECT_GT(ground[1], ground[0]) << "grass in front of the camera";
+    EXPECT_GT(ground[1], ground[2]);
+}
+
+TEST_F(QualityWindowTest, AtHalfRenderScaleTheSceneIsDrawnSmallerAndTheUIStaysCrisp) {
+    const Capture full = Shoot();
+    EXPECT_EQ(window.lastRenderStats().sceneWidth, window.pixelWidth());
+    RenderQuality quality = RenderQuality::ForLevel(QualityLevel::High);
+    quality.renderScale = 0.5f;
+    RenderQuality::SetCurrent(quality);
+    const Capture half = Shoot();
+    EXPECT_EQ(window.lastRenderStats().sceneWidth, (window.pixelWidth() + 1) / 2);
+    EXPECT_EQ(window.lastRenderStats().sceneHeight, (window.pixelHeight() + 1) / 2);
+    ASSERT_EQ(half.width, full.width);
+    ASSERT_EQ(half.height, full.height);
+
+    // The smaller scene is scaled up over the whole window: the sky's far corners match.
+    for (const auto& [x, y] : {std::pair{4, full.height - 4}, std::pair{full.width - 4, full.height - 4}})
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(half.At(x, y)[k], full.At(x, y)[k], 10) << x << "," << y;
+
+    // The title's glyphs are drawn at the window's size: the same bright pixels at both scales.
+    SceneObject* titleObject = SceneObject::Find("Canvas/Panel/Title");
+    ASSERT_NE(titleObject, nullptr);
+    const auto c = RectTransform::Of(titleObject)->GetWorldCorners();
+    int brightEither = 0, brightBoth = 0;
+    for (int y = static_cast<int>(c[0].y); y < static_cast<int>(c[2].y); ++y)
+        for (int x = static_cast<int>(c[0].x); x < static_cast<int>(c[2].x); ++x) {
+            const bool a = full.Luminance(x, y) > 200, b = half.Luminance(x, y) > 200;
+            brightEither += a || b;
+            brightBoth += a && b;
+        }
+    ASSERT_GT(brightEither, 50) << "the title shows text";
+    EXPECT_GT(brightBoth, brightEither * 97 / 100) << "glyph pixels moved or blurred";
+
+    // The 3D scene itself is coarser: the sharp edge of the red tower spreads over more pixels.
+    auto edgePixels = [](const Capture& pic, int row) {
+        int between = 0;
+        for (int x = 0; x < pic.width; ++x) {
+            const uint8_t* p = pic.At(x, row);
+            const bool red = p[0] > 2 * p[1] && p[0] > 120;
+            const bool notRed = p[0] < p[1] + 10;
+            between += !red && !notRed;
+        }
+        return between;
+    };
+    const Vector3 towerScreen = Camera::main()->WorldToScreenPoint(tower->position());
+    const int row = static_cast<int>(towerScreen.y);
+    EXPECT_GT(edgePixels(half, row), edgePixels(full, row)) << "the scene was not drawn at half size";
 }
 
 TEST_F(GameWindowTest, F1OpensTheDeveloperOverlayOverTheFrame) {

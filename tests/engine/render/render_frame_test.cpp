@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_quality.h"
 #include "tests/support/headless_test.h"
 
 using namespace engine;
@@ -136,6 +137,42 @@ TEST_F(RenderFrameTest, ObjectsOutsideTheViewAreCulledButMayStillCastShadows) {
     EXPECT_LT(std::fabs(p.y), 1.0f);
     EXPECT_LT(std::fabs(p.z), 1.0f);
     EXPECT_NEAR(Vector3::Dot(frame.toSun, sunObject->transform().forward()), -1.0f, 1e-5f);
+}
+
+// Each quality level's gather: Low leaves the sun's shadows out altogether (no casters for a
+// shadow pass), Medium keeps them in a smaller map, High is the light's own choice.
+TEST_F(RenderFrameTest, TheQualityLevelDecidesOnShadowCastersAndTheMapSize) {
+    auto* sunObject = SceneObject::Create("Sun");
+    sunObject->transform().SetEulerAngles({50, 30, 0});
+    sunObject->AddComponent<Light>()->shadows = LightShadows::Soft;
+    Cube({0, 0, 0});
+    Cube({0, 40, -25});  // out of view, a caster only
+    struct Case {
+        QualityLevel level;
+        bool shadows;
+        int mapSize;
+        size_t casters;
+    };
+    for (const Case c :
+         {Case{QualityLevel::High, true, RenderFrame::kShadowMapSize, 2}, Case{QualityLevel::Medium, true, 1024, 2},
+          Case{QualityLevel::Low, false, 0, 0}, Case{QualityLevel::High, true, RenderFrame::kShadowMapSize, 2}}) {
+        RenderQuality::SetCurrent(RenderQuality::ForLevel(c.level));
+        const RenderFrame frame = Build();
+        const std::string_view name = QualityLevelName(c.level);
+        EXPECT_EQ(frame.sunShadows, c.shadows) << name;
+        EXPECT_TRUE(frame.softShadows) << name << ": the light's wish stays for the renderer";
+        if (c.shadows) {
+            EXPECT_EQ(frame.shadowMapSize, c.mapSize) << name;
+        }
+        size_t casters = 0, visible = 0;
+        for (const RenderBatch& b : frame.opaque) {
+            casters += b.shadowInstances.size();
+            visible += b.instances.size();
+        }
+        EXPECT_EQ(casters, c.casters) << name;
+        EXPECT_EQ(visible, 1u) << name << ": every level draws what is in view";
+    }
+    RenderQuality::SetCurrent(RenderQuality::ForLevel(QualityLevel::High));
 }
 
 // The shadow map is redrawn only when its box changes, so the box stays put while the camera
