@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
     game::AttemptRecorder::InstallForLevels();
     if (headless) {
         const int code = game::RunHeadless(run);
-        if (autopilot) std::printf("Planner worst frame: %.2f ms\n", game::Autopilot::WorstPlanFrameMs());
+        if (autopilot)
+            std::printf("Planner worst frame: %.2f ms, %d work units\n", game::Autopilot::WorstPlanFrameMs(),
+                        game::Autopilot::WorstPlanFrameWork());
         return game::AttemptHistory::FlushShared() || code != 0 ? code : 1;
     }
 
