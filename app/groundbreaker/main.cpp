@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
     if (headless) {
         const int code = game::RunHeadless(run);
         if (autopilot)
-            std::printf("Planner worst frame: %.2f ms, %d work units\n", game::Autopilot::WorstPlanFrameMs(),
+            std::printf("Planner worst frame: %.2f ms (%.2f ms of processor time), %d work units\n",
+                        game::Autopilot::WorstPlanFrameMs(), game::Autopilot::WorstPlanFrameCpuMs(),
                         game::Autopilot::WorstPlanFrameWork());
         return game::AttemptHistory::FlushShared() || code != 0 ? code : 1;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +107,15 @@ public:
         fn(*this);
         for (auto* child : transform().Children()) child->sceneObject().ForEachInHierarchy(fn);
     }
+
+    // Where a subsystem that answers many questions per object and frame keeps this object's
+    // answer (the UI toolkit's component cache): the entry and the version of the subsystem's
+    // table it belongs to. A new object starts with none.
+    struct CacheSlot {
+        std::uint64_t version = 0;
+        std::uint32_t index = 0;
+    };
+    mutable CacheSlot uiCacheSlot;
 
 private:
     friend class Runtime;

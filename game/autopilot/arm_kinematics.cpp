@@ -340,6 +340,7 @@ bool ArmKinematics::BeginTable(ReachTable& table) {
     buildingKey = key;
     buildingReference = reference;
     replaySlices = 0;
+    keepDue = false;
     table.BeginBuild(pivot, reference, sign);
     table.buildSlices = 0;
     table.lastSliceWork = 0;
@@ -355,6 +356,16 @@ bool ArmKinematics::ContinueTable(ReachTable& table, int& work) {
         work -= table.lastSliceWork;
         return true;
     }
+    if (keepDue) {
+        // The copy kept for the machine's next level, in a slice of its own.
+        keepDue = false;
+        const int before = work;
+        work -= KeepTableWork;
+        ++table.buildSlices;
+        table.lastSliceWork = before - work;
+        KeepTable(buildingKey, table);
+        return true;
+    }
     if (table.Built()) return true;
     if (!volume.Get()) return false;
     const int before = work;
@@ -368,6 +379,10 @@ bool ArmKinematics::ContinueTable(ReachTable& table, int& work) {
         work);
     Show(shown);
     ++table.buildSlices;
+    if (done && work < KeepTableWork) {
+        keepDue = true;
+        return false;
+    }
     if (done) {
         work -= KeepTableWork;
         table.lastSliceWork = before - work;

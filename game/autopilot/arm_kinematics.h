@@ -112,6 +112,8 @@ private:
     float buildingReference = 0.0f;
     // A table taken over: the slices of its build still to answer.
     int replaySlices = 0;
+    // The table is whole but the slice that finished it had no work left to keep a copy.
+    bool keepDue = false;
     engine::Handle<engine::Transform> volume;
     engine::Handle<engine::Transform> dropPoint;
 };

@@ -107,9 +107,12 @@ public:
         if (frame != planFrame) {
             planFrame = frame;
             planFrameMs = 0.0;
+            planFrameCpuMs = 0.0;
             planFrameWork = 0;
         }
         planFrameMs += timer.ElapsedMs();
+        planFrameCpuMs += timer.ElapsedCpuMs();
+        worstPlanFrameCpuMs = std::max(worstPlanFrameCpuMs, planFrameCpuMs);
         planFrameWork += before - workLeft;
         worstPlanFrameMs = std::max(worstPlanFrameMs, planFrameMs);
         worstPlanFrameWork = std::max(worstPlanFrameWork, planFrameWork);
@@ -167,7 +170,7 @@ bool Autopilot::Bind() {
     }
     if (IsPlanned(kind)) {
         // The table takes a few frames; the machine holds still meanwhile.
-        if (!planner.ContinueTable(arm, workLeft)) {
+        if (!planner.ContinueTable(arm, workLeft) || workLeft <= 0) {
             sticks.Release();
             return false;
         }

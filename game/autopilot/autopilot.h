@@ -56,13 +56,15 @@ public:
     // The most real time, in milliseconds, the autopilots' planning (finding the rig, the reach
     // table, choosing bites and cells) took in any one frame since the program started.
     static double WorstPlanFrameMs() { return worstPlanFrameMs; }
+    // The same in this thread's processor time, which a busy machine does not stretch.
+    static double WorstPlanFrameCpuMs() { return worstPlanFrameCpuMs; }
     // The most work units (ReachTable::ContinueBuild's and BitePlanner::ContinueNextBite's)
     // the planning spent in any one frame since the program started: the same on every machine
     // for a seed.
     static int WorstPlanFrameWork() { return worstPlanFrameWork; }
     // The work the planning of one autopilot may spend in a frame. A plan that needs more goes
     // on in the next frames while the machine holds still.
-    static constexpr int PlanWorkPerFrame = 8000;
+    static constexpr int PlanWorkPerFrame = 5000;
     // What finding the colliders a planned job's bucket must keep clear of adds to its frame.
     static constexpr int FindBlocksWork = 2000;
     // A bite is being planned: the sticks are let go until it is.
@@ -85,6 +87,8 @@ private:
     class PlanCost;
     static inline double worstPlanFrameMs = 0.0;
     static inline double planFrameMs = 0.0;
+    static inline double worstPlanFrameCpuMs = 0.0;
+    static inline double planFrameCpuMs = 0.0;
     static inline int worstPlanFrameWork = 0;
     static inline int planFrameWork = 0;
     static inline int64_t planFrame = -1;

@@ -335,6 +335,7 @@ struct BitePlanner::Search {
     int setUpWork = 0;
     int reused = 0;
     std::vector<char> taken;
+    std::vector<uint32_t> takenList;
     std::vector<engine::Vector3> costlyNow;
     std::vector<uint32_t> nearBox, nearBack, touched;
     // The centres of the cubes the search may take.
@@ -461,7 +462,9 @@ BitePlanner::Answer BitePlanner::Try(Search& p, float swing, int lineIndex, int&
     const std::vector<Cube>& cubes = p.cubes;
     const float topOfGround = groundTop;
     const std::vector<ReachTable::Waypoint>& line = table.PlumbLine(lineIndex);
-    std::fill(p.taken.begin(), p.taken.end(), 0);
+    // The last bite's cubes are put back (clearing only those, not the whole ground).
+    for (const uint32_t n : p.takenList) p.taken[n] = 0;
+    p.takenList.clear();
     p.costlyNow.clear();
     int bag = 0, costly = 0, lastAdd = -1, start = -1;
     Answer out;
@@ -548,6 +551,7 @@ BitePlanner::Answer BitePlanner::Try(Search& p, float swing, int lineIndex, int&
             const uint32_t n = p.touched[m];
             const Cube& c = cubes[n];
             p.taken[n] = 1;
+            p.takenList.push_back(n);
             ++bag;
             lastAdd = k;
             if (c.kind == Kind::Costly) {
