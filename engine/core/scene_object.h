@@ -134,6 +134,10 @@ private:
     Transform* transformComponent = nullptr;
     Scene* ownerScene = nullptr;
     bool isActiveSelf = true;
+    // activeInHierarchy's last answer and the hierarchy's change count it was given at: asked
+    // many times a frame (layout, raycasts, tints), it walks the parents only after a change.
+    mutable bool activeSeen = false;
+    mutable std::uint64_t activeSeenAt = 0;
     bool surviveLoads = false;
     bool pendingDestroy = false;
 };

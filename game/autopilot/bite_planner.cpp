@@ -98,9 +98,10 @@ public:
         if (members.empty()) return;
         int from[3], to[3];
         for (int k = 0; k < 3; ++k) {
-            // One cell more each side covers the rounding of the divisions.
-            const float a = std::floor((p[k] - reach[k] - low[k]) / cell) - 1.0f;
-            const float b = std::floor((p[k] + reach[k] - low[k]) / cell) + 1.0f;
+            // A thousandth of a cell more each side covers the rounding of the divisions, which
+            // is a few millionths of the cells across.
+            const float a = std::floor((p[k] - reach[k] - low[k]) / cell - 1e-3f);
+            const float b = std::floor((p[k] + reach[k] - low[k]) / cell + 1e-3f);
             if (!(b >= 0.0f) || !(a < static_cast<float>(size[k]))) return;
             from[k] = a < 0.0f ? 0 : static_cast<int>(a);
             to[k] = b >= static_cast<float>(size[k] - 1) ? size[k] - 1 : static_cast<int>(b);
