@@ -62,8 +62,11 @@ const UiParts& UiComponentCache::Of(const SceneObject& object) {
         t.parts.emplace_back();
     }
     UiParts& p = t.parts[slot.index];
-    if (inserted || !std::all_of(p.all.begin(), p.all.end(), [](const Component* c) { return c->IsAlive(); }))
+    const uint64_t changes = Object::HierarchyChanges();
+    if (inserted || (p.liveAt != changes &&
+                     !std::all_of(p.all.begin(), p.all.end(), [](const Component* c) { return c->IsAlive(); })))
         Fill(object, p);
+    p.liveAt = changes;
     return p;
 }
 
