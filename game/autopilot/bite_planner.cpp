@@ -462,6 +462,9 @@ void BitePlanner::Remember(Search& p) {
 BitePlanner::Answer BitePlanner::Try(Search& p, float swing, int lineIndex, int& work) const {
     const std::vector<Cube>& cubes = p.cubes;
     const float topOfGround = groundTop;
+    // No cube's centre lies higher than this (a tenth of a millimetre spare for the rounding): a
+    // box whose reach ends above it meets none.
+    const float highestCentre = topOfGround - HalfCell + 1e-4f;
     const std::vector<ReachTable::Waypoint>& line = table.PlumbLine(lineIndex);
     // The last bite's cubes are put back (clearing only those, not the whole ground).
     for (const uint32_t n : p.takenList) p.taken[n] = 0;
@@ -499,7 +502,10 @@ BitePlanner::Answer BitePlanner::Try(Search& p, float swing, int lineIndex, int&
         const BoxTester boxTest(box);
         const engine::Vector3 boxReach = boxTest.Reach(HalfCell + PlanForbiddenMargin);
         sweep(box.center, boxReach);
-        p.index.Near(box.center, boxReach, p.nearBox);
+        if (box.center.y - boxReach.y > highestCentre)
+            p.nearBox.clear();
+        else
+            p.index.Near(box.center, boxReach, p.nearBox);
         work -= static_cast<int>(p.nearBox.size()) / CubesPerUnit;
         bool blocked = false;
         for (const uint32_t n : p.nearBox) {
@@ -525,7 +531,10 @@ BitePlanner::Answer BitePlanner::Try(Search& p, float swing, int lineIndex, int&
             if (!blocked) {
                 const engine::Vector3 backReach3 = backTest.Reach(HalfCell);
                 sweep(s.back.center, backReach3);
-                p.index.Near(s.back.center, backReach3, p.nearBack);
+                if (s.back.center.y - backReach3.y > highestCentre)
+                    p.nearBack.clear();
+                else
+                    p.index.Near(s.back.center, backReach3, p.nearBack);
                 work -= static_cast<int>(p.nearBack.size()) / CubesPerUnit;
             }
             for (size_t m = 0; m < p.nearBack.size() && !blocked; ++m) {
