@@ -180,7 +180,10 @@ int main(int argc, char** argv) {
     game::AttemptRecorder::InstallForLevels();
     if (headless) {
         const int code = game::RunHeadless(run);
-        if (autopilot) std::printf("Planner worst frame: %.2f ms\n", game::Autopilot::WorstPlanFrameMs());
+        if (autopilot)
+            std::printf("Planner worst frame: %.2f ms (%.2f ms of processor time), %d work units\n",
+                        game::Autopilot::WorstPlanFrameMs(), game::Autopilot::WorstPlanFrameCpuMs(),
+                        game::Autopilot::WorstPlanFrameWork());
         return game::AttemptHistory::FlushShared() || code != 0 ? code : 1;
     }
 

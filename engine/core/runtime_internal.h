@@ -67,7 +67,10 @@ struct Core {
     static void FinishComponent(Component& c);
     static void FinishTree(SceneObject& root);
     static void MarkDestroyed(Object& o) { o.MarkDestroyed(); }
-    static void SetActiveSelf(SceneObject& o, bool active) { o.isActiveSelf = active; }
+    static void SetActiveSelf(SceneObject& o, bool active) {
+        o.isActiveSelf = active;
+        Object::NoteHierarchyChange();
+    }
     static bool Started(const Component& c) { return c.started; }
     static SceneObject* Owner(const Component& c) { return c.owner; }
 };

@@ -28,12 +28,17 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o;) {
-        if (!o->isActiveSelf) return false;
+    const uint64_t changes = HierarchyChanges();
+    if (activeSeenAt == changes) return activeSeen;
+    bool active = true;
+    for (const SceneObject* o = this; o && active;) {
+        active = o->isActiveSelf;
         Transform* p = o->transformComponent->parent();
         o = p ? &p->sceneObject() : nullptr;
     }
-    return true;
+    activeSeen = active;
+    activeSeenAt = changes;
+    return active;
 }
 
 void SceneObject::SetActive(bool active) {

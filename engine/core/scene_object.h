@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -107,6 +108,15 @@ public:
         for (auto* child : transform().Children()) child->sceneObject().ForEachInHierarchy(fn);
     }
 
+    // Where a subsystem that answers many questions per object and frame keeps this object's
+    // answer (the UI toolkit's component cache): the entry and the version of the subsystem's
+    // table it belongs to. A new object starts with none.
+    struct CacheSlot {
+        std::uint64_t version = 0;
+        std::uint32_t index = 0;
+    };
+    mutable CacheSlot uiCacheSlot;
+
 private:
     friend class Runtime;
     friend class Transform;
@@ -124,6 +134,10 @@ private:
     Transform* transformComponent = nullptr;
     Scene* ownerScene = nullptr;
     bool isActiveSelf = true;
+    // activeInHierarchy's last answer and the hierarchy's change count it was given at: asked
+    // many times a frame (layout, raycasts, tints), it walks the parents only after a change.
+    mutable bool activeSeen = false;
+    mutable std::uint64_t activeSeenAt = 0;
     bool surviveLoads = false;
     bool pendingDestroy = false;
 };

@@ -283,6 +283,24 @@ void ArmKinematics::KeepTable(const std::string& key, const ReachTable& table) {
 }
 
 bool ArmKinematics::BuildTable(ReachTable& table) {
+    if (!BeginTable(table)) return false;
+    for (;;) {
+        int work = 1 << 30;
+        if (ContinueTable(table, work)) return true;
+    }
+}
+
+ReachTable::Sample ArmKinematics::ReadSample() const {
+    const engine::Transform* v = volume.Get();
+    ReachTable::Sample s;
+    s.box = LiveBox();
+    s.back = LiveBack();
+    s.ray = dropPoint ? dropPoint->position() : v->position();
+    s.dumping = IsDumping(*v);
+    return s;
+}
+
+bool ArmKinematics::BeginTable(ReachTable& table) {
     ExcavatorAnimatorController* r = rig.Get();
     const engine::Transform* v = volume.Get();
     if (!r || !v || !v->GetComponent<engine::BoxCollider>()) {
@@ -292,14 +310,6 @@ bool ArmKinematics::BuildTable(ReachTable& table) {
     const engine::Vector3 pivot = Pivot();
     const ArmPose shown = Current();
     const float reference = shown.swing;
-    auto read = [this, v]() {
-        ReachTable::Sample s;
-        s.box = LiveBox();
-        s.back = LiveBack();
-        s.ray = dropPoint ? dropPoint->position() : v->position();
-        s.dumping = IsDumping(*v);
-        return s;
-    };
     // The same machine standing where it stood, turned as it was turned, has the same table: a
     // retried level or the next level with that machine takes it over once a few of its grid
     // points, shown again, give the very same bucket.
@@ -309,11 +319,12 @@ bool ArmKinematics::BuildTable(ReachTable& table) {
         for (const auto& [i, j] : {std::pair{0, 0}, std::pair{ReachTable::BoomSteps / 2, ReachTable::ReachSteps / 3},
                                    std::pair{ReachTable::BoomSteps, ReachTable::ReachSteps}}) {
             Show({ReachTable::Boom(i), ReachTable::Reach(j), reference});
-            same = same && ReachTable::Same(read(), cached->Taken(i, j));
+            same = same && ReachTable::Same(ReadSample(), cached->Taken(i, j));
         }
         Show(shown);
         if (same) {
             table = *cached;
+            replaySlices = table.buildSlices;
             ++tablesTakenOver;
             return true;
         }
@@ -323,17 +334,61 @@ bool ArmKinematics::BuildTable(ReachTable& table) {
     const engine::Vector3 a = LiveBox().center;
     Show({0.5f, 0.5f, reference + 0.05f});
     const engine::Vector3 c = LiveBox().center;
+    Show(shown);
     const float turned = std::atan2(c.x - pivot.x, c.z - pivot.z) - std::atan2(a.x - pivot.x, a.z - pivot.z);
     const float sign = std::sin(turned) >= 0.0f ? 1.0f : -1.0f;
-    table.Build(
+    buildingKey = key;
+    buildingReference = reference;
+    replaySlices = 0;
+    keepDue = false;
+    table.BeginBuild(pivot, reference, sign);
+    table.buildSlices = 0;
+    table.lastSliceWork = 0;
+    return true;
+}
+
+bool ArmKinematics::ContinueTable(ReachTable& table, int& work) {
+    if (replaySlices > 0) {
+        if (--replaySlices > 0) {
+            work = std::min(work, 0);
+            return false;
+        }
+        work -= table.lastSliceWork;
+        return true;
+    }
+    if (keepDue) {
+        // The copy kept for the machine's next level, in a slice of its own.
+        keepDue = false;
+        const int before = work;
+        work -= KeepTableWork;
+        ++table.buildSlices;
+        table.lastSliceWork = before - work;
+        KeepTable(buildingKey, table);
+        return true;
+    }
+    if (table.Built()) return true;
+    if (!volume.Get()) return false;
+    const int before = work;
+    const ArmPose shown = Current();
+    const float reference = buildingReference;
+    const bool done = table.ContinueBuild(
         [&](float boom, float reach) {
             Show({boom, reach, reference});
-            return read();
+            return ReadSample();
         },
-        pivot, reference, sign);
+        work);
     Show(shown);
-    KeepTable(key, table);
-    return true;
+    ++table.buildSlices;
+    if (done && work < KeepTableWork) {
+        keepDue = true;
+        return false;
+    }
+    if (done) {
+        work -= KeepTableWork;
+        table.lastSliceWork = before - work;
+        KeepTable(buildingKey, table);
+    }
+    return done;
 }
 
 }  // namespace game

@@ -74,6 +74,16 @@ public:
     // Fills the table from the rig's own poses at the swing it shows now; false (with a
     // warning) when the bucket has no dig volume.
     bool BuildTable(ReachTable& table);
+    // The same a slice at a time, so that no frame waits for the whole table: BeginTable (false,
+    // with the warning, without a dig volume), then ContinueTable until it answers true, with the
+    // work ReachTable::ContinueBuild counts. Each slice leaves the pose the rig showed before it.
+    // A table taken over is whole at once but still answers over the slices its build took,
+    // spending what they spent, so a seed plays the same frames whether or not the table was
+    // kept from an earlier level.
+    bool BeginTable(ReachTable& table);
+    bool ContinueTable(ReachTable& table, int& work);
+    // What the slice that completes a table adds for keeping a copy of it.
+    static constexpr int KeepTableWork = 4000;
     // How many tables BuildTable took over from an earlier build of the same machine.
     static int TablesTakenOver() { return tablesTakenOver; }
 
@@ -93,7 +103,17 @@ private:
     float SwingToward(engine::Vector3 target);
     ArmPose SolveFor(engine::Vector3 target, bool volumeCentre, float* residual);
 
+    // The bucket as the rig shows it now, for the table.
+    ReachTable::Sample ReadSample() const;
+
     engine::Handle<ExcavatorAnimatorController> rig;
+    // The table being built: its key and the swing it is taken at.
+    std::string buildingKey;
+    float buildingReference = 0.0f;
+    // A table taken over: the slices of its build still to answer.
+    int replaySlices = 0;
+    // The table is whole but the slice that finished it had no work left to keep a copy.
+    bool keepDue = false;
     engine::Handle<engine::Transform> volume;
     engine::Handle<engine::Transform> dropPoint;
 };

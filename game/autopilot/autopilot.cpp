@@ -101,54 +101,81 @@ void Autopilot::InstallForLevels(int seed) {
 
 class Autopilot::PlanCost {
 public:
+    explicit PlanCost(const int& workLeft_) : workLeft(workLeft_), before(workLeft_) {}
     ~PlanCost() {
         const int64_t frame = engine::Time::frameCount;
         if (frame != planFrame) {
             planFrame = frame;
             planFrameMs = 0.0;
+            planFrameCpuMs = 0.0;
+            planFrameWork = 0;
         }
         planFrameMs += timer.ElapsedMs();
+        planFrameCpuMs += timer.ElapsedCpuMs();
+        worstPlanFrameCpuMs = std::max(worstPlanFrameCpuMs, planFrameCpuMs);
+        planFrameWork += before - workLeft;
         worstPlanFrameMs = std::max(worstPlanFrameMs, planFrameMs);
+        worstPlanFrameWork = std::max(worstPlanFrameWork, planFrameWork);
     }
+    PlanCost(const PlanCost&) = delete;
+    PlanCost& operator=(const PlanCost&) = delete;
 
 private:
+    const int& workLeft;
+    const int before;
     engine::WorkTimer timer;
 };
 
+void Autopilot::HandOutWork() {
+    if (workFrame == engine::Time::frameCount) return;
+    workFrame = engine::Time::frameCount;
+    workLeft = PlanWorkPerFrame;
+}
+
 bool Autopilot::Bind() {
     if (bound) return true;
-    const PlanCost cost;
-    ExcavatorAnimatorController* r = ExcavatorAnimatorController::instance();
-    GenerateDirtGrid* g = GenerateDirtGrid::instance();
-    if (!r || !g || !r->animator) return false;
-    BucketDigAndDropController* b = g->bucketDigandDropController.Get();
-    if (!b) b = engine::FindObjectOfType<BucketDigAndDropController>();
-    JoyStickController* l = r->leftJoyStickController.Get();
-    JoyStickController* rr = r->rightJoyStickController.Get();
-    if (!b || !l || !rr) return false;
-    rig = r;
-    grid = g;
-    bucket = b;
-    arm.Bind(r, b);
-    sticks.Bind(l, rr, r);
-    kind = DigJobOf(*g);
-    // The load goes above the middle of the truck's bed, or a lesson's over its marked zone.
-    engine::Vector3 truckPoint = r->transform().position() + engine::Vector3{0, 2.5f, -4.0f};
-    if (engine::SceneObject* floor = engine::SceneObject::Find("DumpTruck/BedFloor")) {
-        if (auto* box = floor->GetComponent<engine::BoxCollider>())
-            truckPoint = box->bounds().center + engine::Vector3{0, 1.5f, 0};
-    } else if (!g->dropZone.IsUnbounded()) {
-        // No truck: the loads go into the job's drop zone (the sandbox).
-        truckPoint = DumpPointIn(g->dropZone, r->transform().position());
+    HandOutWork();
+    const PlanCost cost(workLeft);
+    if (!rigFound) {
+        ExcavatorAnimatorController* r = ExcavatorAnimatorController::instance();
+        GenerateDirtGrid* g = GenerateDirtGrid::instance();
+        if (!r || !g || !r->animator) return false;
+        BucketDigAndDropController* b = g->bucketDigandDropController.Get();
+        if (!b) b = engine::FindObjectOfType<BucketDigAndDropController>();
+        JoyStickController* l = r->leftJoyStickController.Get();
+        JoyStickController* rr = r->rightJoyStickController.Get();
+        if (!b || !l || !rr) return false;
+        rig = r;
+        grid = g;
+        bucket = b;
+        arm.Bind(r, b);
+        sticks.Bind(l, rr, r);
+        kind = DigJobOf(*g);
+        // The load goes above the middle of the truck's bed, or a lesson's over its marked zone.
+        engine::Vector3 truckPoint = r->transform().position() + engine::Vector3{0, 2.5f, -4.0f};
+        if (engine::SceneObject* floor = engine::SceneObject::Find("DumpTruck/BedFloor")) {
+            if (auto* box = floor->GetComponent<engine::BoxCollider>())
+                truckPoint = box->bounds().center + engine::Vector3{0, 1.5f, 0};
+        } else if (!g->dropZone.IsUnbounded()) {
+            // No truck: the loads go into the job's drop zone (the sandbox).
+            truckPoint = DumpPointIn(g->dropZone, r->transform().position());
+        }
+        if (kind == Job::Tutorial) truckPoint = ZoneTarget(*g, r->transform().position());
+        if (dumpPoint) truckPoint = *dumpPoint;
+        truckSwing = arm.Solve(truckPoint).swing;
+        trenchSwing = r->rotate.NormalizedTime();
+        planner.Bind(g, b, kind);
+        if (IsPlanned(kind) && !planner.BeginTable(arm)) return false;
+        rigFound = true;
     }
-    if (kind == Job::Tutorial) truckPoint = ZoneTarget(*g, r->transform().position());
-    if (dumpPoint) truckPoint = *dumpPoint;
-    truckSwing = arm.Solve(truckPoint).swing;
-    trenchSwing = r->rotate.NormalizedTime();
-    planner.Bind(g, b, kind);
     if (IsPlanned(kind)) {
-        if (!planner.BuildTable(arm)) return false;
-        planner.FindBlocks(r->transform());
+        // The table takes a few frames; the machine holds still meanwhile.
+        if (!planner.ContinueTable(arm, workLeft) || workLeft <= 0) {
+            sticks.Release();
+            return false;
+        }
+        if (const ExcavatorAnimatorController* r = rig.Get()) planner.FindBlocks(r->transform());
+        workLeft -= FindBlocksWork;
     }
     dumpCarry = planner.PlanDump(truckSwing, trenchSwing, arm.Current().swing);
     bound = true;
@@ -177,7 +204,8 @@ bool Autopilot::Steer(const ArmPose& target, const StickMove& move) {
 }
 
 void Autopilot::Choose() {
-    const PlanCost cost;
+    HandOutWork();
+    const PlanCost cost(workLeft);
     if (IsPlanned(kind))
         ChooseBite();
     else
@@ -200,11 +228,26 @@ void Autopilot::ChooseCell() {
 }
 
 void Autopilot::ChooseBite() {
-    if (!planner.NextBite(arm.Current().swing)) {
-        sticks.Release();
-        Enter(State::Done);
-        return;
+    // The sticks let go while the plan goes on over the next frames.
+    sticks.Release();
+    planner.BeginNextBite(arm.Current().swing);
+    planning = true;
+    ContinueBite();
+}
+
+void Autopilot::ContinueBite() {
+    switch (planner.ContinueNextBite(workLeft)) {
+        case BitePlanner::Plan::Working:
+            return;
+        case BitePlanner::Plan::Nothing:
+            planning = false;
+            sticks.Release();
+            Enter(State::Done);
+            return;
+        case BitePlanner::Plan::Found:
+            break;
     }
+    planning = false;
     const BitePlanner::Bite& bite = planner.CurrentBite();
     const ReachTable::Waypoint first = planner.Table().PlumbLine(bite.line)[static_cast<size_t>(bite.start)];
     goal = {first.boom, first.reach, bite.swing};
@@ -240,6 +283,12 @@ void Autopilot::Update() {
     if (!g || !b || g->scoreCalculated) {
         sticks.Release();
         Enter(State::Done);
+        return;
+    }
+    if (planning) {
+        HandOutWork();
+        const PlanCost cost(workLeft);
+        ContinueBite();
         return;
     }
     ++framesInState;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/core/component.h"
@@ -54,6 +56,19 @@ public:
     // The most real time, in milliseconds, the autopilots' planning (finding the rig, the reach
     // table, choosing bites and cells) took in any one frame since the program started.
     static double WorstPlanFrameMs() { return worstPlanFrameMs; }
+    // The same in this thread's processor time, which a busy machine does not stretch.
+    static double WorstPlanFrameCpuMs() { return worstPlanFrameCpuMs; }
+    // The most work units (ReachTable::ContinueBuild's and BitePlanner::ContinueNextBite's)
+    // the planning spent in any one frame since the program started: the same on every machine
+    // for a seed.
+    static int WorstPlanFrameWork() { return worstPlanFrameWork; }
+    // The work the planning of one autopilot may spend in a frame. A plan that needs more goes
+    // on in the next frames while the machine holds still.
+    static constexpr int PlanWorkPerFrame = 5000;
+    // What finding the colliders a planned job's bucket must keep clear of adds to its frame.
+    static constexpr int FindBlocksWork = 2000;
+    // A bite is being planned: the sticks are let go until it is.
+    bool Planning() const { return planning; }
 
     State state() const { return current; }
     Job job() const { return kind; }
@@ -72,7 +87,15 @@ private:
     class PlanCost;
     static inline double worstPlanFrameMs = 0.0;
     static inline double planFrameMs = 0.0;
+    static inline double worstPlanFrameCpuMs = 0.0;
+    static inline double planFrameCpuMs = 0.0;
+    static inline int worstPlanFrameWork = 0;
+    static inline int planFrameWork = 0;
     static inline int64_t planFrame = -1;
+    // Work left for this frame's planning, and the frame it was handed out for.
+    int workLeft = PlanWorkPerFrame;
+    int64_t workFrame = -1;
+    void HandOutWork();
 
     bool Bind();
     void Enter(State next);
@@ -80,6 +103,8 @@ private:
     void Choose();
     void ChooseCell();
     void ChooseBite();
+    // Plans on with this frame's work; on a bite, heads for it.
+    void ContinueBite();
     // After a load was tipped: the end, or the next bite.
     void NextLoad();
     // Moves the sticks from the pose now toward the goal; true once every driven channel is there.
@@ -103,6 +128,9 @@ private:
     BitePlanner planner;
     StickDriver sticks;
     bool bound = false;
+    // Bind found the rig and the grid; a planned job's table may still be under way.
+    bool rigFound = false;
+    bool planning = false;
     Job kind = Job::DigTrench;
     State current = State::Approach;
     int framesInState = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,9 @@ public:
     // Planned jobs: the reach table from the rig's own poses, the colliders the bucket's back
     // may not meet (all but the machine's own, stakes, the heap and the dirt), and where to dump.
     bool BuildTable(ArmKinematics& arm);
+    // The same a slice at a time (ArmKinematics::BeginTable and ContinueTable).
+    bool BeginTable(ArmKinematics& arm) { return arm.BeginTable(table); }
+    bool ContinueTable(ArmKinematics& arm, int& work) { return arm.ContinueTable(table, work); }
     void FindBlocks(const engine::Transform& machine);
     // Backfill: the pose that tips the load over the middle of the trench, the drop cast starting
     // well above the ground; the water trench: the carry pose over the truck.
@@ -89,6 +94,21 @@ public:
     // Plans the next bite for the ground as it is now; false once the job is done or nothing
     // it wants can be dug safely.
     bool NextBite(float swingNow);
+    // The same plan a slice at a time, so that no frame waits for all of it: BeginNextBite takes
+    // the ground as it is now, ContinueNextBite goes on while work is left and takes off what it
+    // spent (a candidate at a time, so it may end a little below zero). Each bite tried (a plumb
+    // line at a swing) costs one unit, and each of its waypoints tested against the ground one
+    // more and one per CubesPerUnit cubes it was tested against; a bite whose answer is taken
+    // over from the last plan costs one unit per AnswersPerUnit; taking the ground costs one
+    // unit per CubesPerUnit cubes and one per AnswersPerUnit answers kept.
+    enum class Plan { Working, Found, Nothing };
+    static constexpr int CubesPerUnit = 16;
+    static constexpr int AnswersPerUnit = 64;
+    // What the first plan with a new table adds for seeing each plumb line from above.
+    static constexpr int ColumnsWork = 4000;
+    void BeginNextBite(float swingNow);
+    Plan ContinueNextBite(int& work);
+    bool Planning() const { return pendingBegin || search.plan != nullptr; }
     const Bite& CurrentBite() const { return bite; }
     // The best bite for the ground as it is now; cells 0 when nothing can be taken.
     Bite PlanBite(float swingNow);
@@ -115,6 +135,41 @@ private:
         engine::Vector3 half;
     };
     std::vector<Cube> GroundCubes() const;
+    // What a bite tried came to, kept from plan to plan. The answer depends only on the cubes
+    // whose centres lie within the reach of the boxes it tested (its sweep, lo to hi), so it holds
+    // while none of them came or went and the plan's settings stay the same.
+    struct Answer {
+        int bag = 0;
+        int costly = 0;
+        int start = -1;
+        int lastAdd = -1;
+        std::vector<engine::Vector3> costlyCubes;
+        engine::Vector3 lo;
+        engine::Vector3 hi;
+    };
+    struct Memory {
+        bool kept = false;
+        int room = 0;
+        int costlyBudget = 0;
+        float topOfGround = 0.0f;
+        std::vector<Cube> cubes;
+        // By swing key and plumb line.
+        std::unordered_map<std::uint64_t, Answer> answers;
+    };
+    // A bite plan under way (the cubes it plans against, the candidates left, the best so far).
+    struct Search;
+    void BeginSearch(float swingNow);
+    // Tries candidates while work is left; true once every candidate was tried.
+    bool ContinueSearch(int& work);
+    // Walks one plumb line at one swing down into the ground as the search has it.
+    Answer Try(Search& p, float swing, int lineIndex, int& work) const;
+    // Drops the kept answers the ground's changes since the last plan may have changed.
+    void Remember(Search& p);
+    // Whether any cube the search may take lies in the plumb line's column at this swing.
+    bool ColumnHoldsWanted(Search& p, float swing, int lineIndex) const;
+    // After a plan: the cubes the bucket must keep clear of until the next (neither wanted nor
+    // the bite's own outside cubes).
+    void KeepGuarded(const std::vector<Cube>& cubes);
 
     engine::Handle<GenerateDirtGrid> grid;
     engine::Handle<BucketDigAndDropController> bucket;
@@ -128,6 +183,31 @@ private:
     ReachTable table;
     std::vector<Block> blocks;
     Bite bite;
+    // Owns the plan under way; a copy of the planner gets a copy of it.
+    struct SearchSlot {
+        std::unique_ptr<Search> plan;
+        SearchSlot();
+        ~SearchSlot();
+        SearchSlot(const SearchSlot& other);
+        SearchSlot& operator=(const SearchSlot& other);
+    };
+    SearchSlot search;
+    // NextBite's plan begins with the next slice, at this swing.
+    bool pendingBegin = false;
+    float pendingSwing = 0.0f;
+    // Which pass of NextBite the search is: false without outside cubes, true with them.
+    bool searchWithCostly = false;
+    std::vector<engine::Vector3> guarded;
+    // Without and with the outside cubes.
+    Memory memory[2];
+    // Each plumb line's dig volumes seen from above at the reference swing: a circle holding the
+    // centre of every cube any of them may touch. A bite whose circle, turned to its swing, holds
+    // no cube the job wants can take nothing.
+    struct Column {
+        engine::Vector3 centre;
+        float radius = 0.0f;
+    };
+    std::vector<Column> columns;
     // Bites that came up empty (plumb line and swing key), so the planner does not try them again.
     std::vector<std::pair<int, int>> emptyBites;
     // Outside cells the water trench still allows.

@@ -71,17 +71,48 @@ bool BoxTester::Touches(engine::Vector3 cubeCenter, engine::Vector3 halfSize) co
 
 void ReachTable::Build(const std::function<Sample(float, float)>& probe, engine::Vector3 pivot_, float referenceSwing_,
                        float turnSign_) {
+    BeginBuild(pivot_, referenceSwing_, turnSign_);
+    for (;;) {
+        int work = 1 << 30;
+        if (ContinueBuild(probe, work)) return;
+    }
+}
+
+void ReachTable::BeginBuild(engine::Vector3 pivot_, float referenceSwing_, float turnSign_) {
     pivot = pivot_;
     referenceSwing = referenceSwing_;
     turnSign = turnSign_;
     samples.assign(static_cast<size_t>(BoomSteps + 1) * (ReachSteps + 1), Sample{});
-    for (int i = 0; i <= BoomSteps; ++i)
+    plumbLines.clear();
+    complete = false;
+    nextRow = 0;
+}
+
+bool ReachTable::ContinueBuild(const std::function<Sample(float, float)>& probe, int& work) {
+    if (complete) return true;
+    while (nextRow <= BoomSteps && work > 0) {
         for (int j = 0; j <= ReachSteps; ++j)
-            samples[static_cast<size_t>(i) * (ReachSteps + 1) + j] = probe(Boom(i), Reach(j));
-    const engine::Vector3 mid =
-        samples[static_cast<size_t>(BoomSteps / 2) * (ReachSteps + 1) + ReachSteps / 2].box.center;
-    referenceHeading = std::atan2(mid.x - pivot.x, mid.z - pivot.z);
-    BuildPlumbLines(probe);
+            samples[static_cast<size_t>(nextRow) * (ReachSteps + 1) + j] = probe(Boom(nextRow), Reach(j));
+        work -= (ReachSteps + 1) * ProbeWork;
+        if (++nextRow <= BoomSteps) continue;
+        const engine::Vector3 mid =
+            samples[static_cast<size_t>(BoomSteps / 2) * (ReachSteps + 1) + ReachSteps / 2].box.center;
+        referenceHeading = std::atan2(mid.x - pivot.x, mid.z - pivot.z);
+        float near = 1e9f, far = -1e9f;
+        for (const Sample& s : samples) {
+            near = std::min(near, Distance(s.box.center));
+            far = std::max(far, Distance(s.box.center));
+        }
+        plumbNear = plumbNext = near;
+        plumbFar = far;
+    }
+    if (nextRow <= BoomSteps) return false;
+    while (plumbNext <= plumbFar && work > 0) {
+        work -= LineWork + BuildPlumbLine(probe) * ProbeWork;
+        plumbNext += PlumbStep;
+    }
+    complete = plumbNext > plumbFar;
+    return complete;
 }
 
 namespace {
@@ -121,84 +152,89 @@ void ReachTable::Interpolate(float boom, float reach, float& bottom, float& dist
     }
 }
 
-void ReachTable::BuildPlumbLines(const std::function<Sample(float, float)>& probe) {
-    plumbLines.clear();
-    float near = 1e9f, far = -1e9f;
-    for (const Sample& s : samples) {
-        near = std::min(near, Distance(s.box.center));
-        far = std::max(far, Distance(s.box.center));
-    }
-    plumbNear = near;
+int ReachTable::BuildPlumbLine(const std::function<Sample(float, float)>& probe) {
+    const float distance = plumbNext;
     // Each line starts this high and steps down by Drop until the rig can go no lower at its
     // distance.
     constexpr float Top = 1.2f, Drop = 0.025f, Close = 0.004f;
-    for (float distance = near; distance <= far; distance += PlumbStep) {
-        std::vector<Waypoint> line;
-        // A start on the grid near the top at this distance.
-        float boom = 0.0f, reach = 0.0f, bestCost = 1e9f;
-        for (int i = 0; i <= BoomSteps; i += 2)
-            for (int j = 0; j <= ReachSteps; ++j) {
-                const Sample& s = samples[static_cast<size_t>(i) * (ReachSteps + 1) + j];
-                if (s.dumping) continue;
-                const float cost = std::fabs(Distance(s.box.center) - distance) + std::fabs(s.box.Bottom() - Top);
-                if (cost < bestCost) bestCost = cost, boom = Boom(i), reach = Reach(j);
-            }
-        for (float height = Top; height > -2.5f; height -= Drop) {
-            // Newton steps on the two interpolated measures, from the last point.
-            float b = boom, r = reach;
-            bool ok = false;
-            for (int iteration = 0; iteration < 8; ++iteration) {
-                float h0, d0, hb, db, hr, dr;
-                bool dump;
-                Interpolate(b, r, h0, d0, dump);
-                const float eh = h0 - height, ed = d0 - distance;
-                if (std::fabs(eh) < Close && std::fabs(ed) < Close) {
-                    ok = !dump;
-                    break;
-                }
-                constexpr float e = 0.004f;
-                bool ignored;
-                Interpolate(b + e, r, hb, db, ignored);
-                Interpolate(b, r + e, hr, dr, ignored);
-                const float a11 = (hb - h0) / e, a12 = (hr - h0) / e, a21 = (db - d0) / e, a22 = (dr - d0) / e;
-                const float det = a11 * a22 - a12 * a21;
-                if (std::fabs(det) < 1e-6f) break;
-                const float stepB = (a22 * eh - a12 * ed) / det, stepR = (-a21 * eh + a11 * ed) / det;
-                b = std::clamp(b - std::clamp(stepB, -0.05f, 0.05f), 0.0f, 1.0f);
-                r = std::clamp(r - std::clamp(stepR, -0.05f, 0.05f), 0.0f, 1.0f);
-            }
-            if (!ok) {
-                if (line.empty()) continue;
+    std::vector<Waypoint> line;
+    // A start on the grid near the top at this distance.
+    float boom = 0.0f, reach = 0.0f, bestCost = 1e9f;
+    for (int i = 0; i <= BoomSteps; i += 2)
+        for (int j = 0; j <= ReachSteps; ++j) {
+            const Sample& s = samples[static_cast<size_t>(i) * (ReachSteps + 1) + j];
+            if (s.dumping) continue;
+            const float cost = std::fabs(Distance(s.box.center) - distance) + std::fabs(s.box.Bottom() - Top);
+            if (cost < bestCost) bestCost = cost, boom = Boom(i), reach = Reach(j);
+        }
+    for (float height = Top; height > -2.5f; height -= Drop) {
+        // Newton steps on the two interpolated measures, from the last point.
+        float b = boom, r = reach;
+        bool ok = false;
+        for (int iteration = 0; iteration < 8; ++iteration) {
+            float h0, d0, hb, db, hr, dr;
+            bool dump;
+            Interpolate(b, r, h0, d0, dump);
+            const float eh = h0 - height, ed = d0 - distance;
+            if (std::fabs(eh) < Close && std::fabs(ed) < Close) {
+                ok = !dump;
                 break;
             }
-            // The rig moves smoothly from one point to the next, or the line ends.
-            if (!line.empty() && (std::fabs(b - boom) > 0.05f || std::fabs(r - reach) > 0.08f)) break;
-            boom = b;
-            reach = r;
-            line.push_back({b, r, probe(b, r)});
+            constexpr float e = 0.004f;
+            bool ignored;
+            Interpolate(b + e, r, hb, db, ignored);
+            Interpolate(b, r + e, hr, dr, ignored);
+            const float a11 = (hb - h0) / e, a12 = (hr - h0) / e, a21 = (db - d0) / e, a22 = (dr - d0) / e;
+            const float det = a11 * a22 - a12 * a21;
+            if (std::fabs(det) < 1e-6f) break;
+            const float stepB = (a22 * eh - a12 * ed) / det, stepR = (-a21 * eh + a11 * ed) / det;
+            b = std::clamp(b - std::clamp(stepB, -0.05f, 0.05f), 0.0f, 1.0f);
+            r = std::clamp(r - std::clamp(stepR, -0.05f, 0.05f), 0.0f, 1.0f);
         }
-        plumbLines.push_back(std::move(line));
+        if (!ok) {
+            if (line.empty()) continue;
+            break;
+        }
+        // The rig moves smoothly from one point to the next, or the line ends.
+        if (!line.empty() && (std::fabs(b - boom) > 0.05f || std::fabs(r - reach) > 0.08f)) break;
+        boom = b;
+        reach = r;
+        line.push_back({b, r, probe(b, r)});
     }
+    const int probes = static_cast<int>(line.size());
+    plumbLines.push_back(std::move(line));
+    return probes;
 }
 
 engine::Vector3 ReachTable::Turn(engine::Vector3 p, float radians) const {
+    return Turn(p, std::cos(radians), std::sin(radians));
+}
+
+engine::Vector3 ReachTable::Turn(engine::Vector3 p, float c, float s) {
     // A turn about the upright axis that takes +z toward +x as the angle grows.
-    const float c = std::cos(radians), s = std::sin(radians);
     return {p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
 }
 
 ReachTable::Sample ReachTable::Turned(const Sample& at, float swing) const {
     const float angle = turnSign * (swing - referenceSwing) * TwoPi;
     if (angle == 0.0f) return at;
+    // One sine and cosine for the whole sample.
+    const float c = std::cos(angle), s = std::sin(angle);
     Sample out = at;
-    out.box.center = pivot + Turn(at.box.center - pivot, angle);
-    out.back.center = pivot + Turn(at.back.center - pivot, angle);
+    out.box.center = pivot + Turn(at.box.center - pivot, c, s);
+    out.back.center = pivot + Turn(at.back.center - pivot, c, s);
     for (int k = 0; k < 3; ++k) {
-        out.box.axis[k] = Turn(at.box.axis[k], angle);
-        out.back.axis[k] = Turn(at.back.axis[k], angle);
+        out.box.axis[k] = Turn(at.box.axis[k], c, s);
+        out.back.axis[k] = Turn(at.back.axis[k], c, s);
     }
-    out.ray = pivot + Turn(at.ray - pivot, angle);
+    out.ray = pivot + Turn(at.ray - pivot, c, s);
     return out;
+}
+
+engine::Vector3 ReachTable::TurnedPoint(engine::Vector3 at, float swing) const {
+    const float angle = turnSign * (swing - referenceSwing) * TwoPi;
+    if (angle == 0.0f) return at;
+    return pivot + Turn(at - pivot, angle);
 }
 
 ReachTable::Sample ReachTable::At(int boomIndex, int reachIndex, float swing) const {

@@ -66,7 +66,20 @@ public:
     // upright axis does, -1 otherwise.
     void Build(const std::function<Sample(float boom, float reach)>& probe, engine::Vector3 pivot, float referenceSwing,
                float turnSign);
-    bool Built() const { return !samples.empty(); }
+    // The same build a slice at a time: BeginBuild, then ContinueBuild until it answers true.
+    // Each probe costs ProbeWork units of work (the bite planner's unit: about one dig volume
+    // tested against the ground) and a plumb line's search for its way down LineWork more; a
+    // slice goes on while work is left and takes it off (a grid row or a plumb line at a time,
+    // so it may end a little below zero). The table is not Built() until the last slice.
+    void BeginBuild(engine::Vector3 pivot, float referenceSwing, float turnSign);
+    bool ContinueBuild(const std::function<Sample(float boom, float reach)>& probe, int& work);
+    static constexpr int ProbeWork = 12;
+    static constexpr int LineWork = 600;
+    bool Built() const { return complete; }
+    // How the build was sliced: the slices it took and the work its last one spent (kept by
+    // whoever slices it), so that a table taken over can cost the frames its build did.
+    int buildSlices = 0;
+    int lastSliceWork = 0;
 
     static float Boom(int i) { return static_cast<float>(i) / BoomSteps; }
     static float Reach(int j) { return static_cast<float>(j) / ReachSteps; }
@@ -79,6 +92,8 @@ public:
     Sample At(int boomIndex, int reachIndex, float swing) const;
     // Turns a sample taken at the reference swing to another swing.
     Sample Turned(const Sample& atReference, float swing) const;
+    // A point taken at the reference swing, turned with the house to another swing.
+    engine::Vector3 TurnedPoint(engine::Vector3 atReference, float swing) const;
     // The swing that points the arm's plane at a world point.
     float SwingToward(engine::Vector3 point) const;
 
@@ -104,10 +119,12 @@ public:
     static bool Same(const Sample& a, const Sample& b);
 
 private:
-    void BuildPlumbLines(const std::function<Sample(float boom, float reach)>& probe);
+    // One plumb line at plumbNext out from the pivot; the probes it took.
+    int BuildPlumbLine(const std::function<Sample(float boom, float reach)>& probe);
     // The volume's bottom height and distance out at any (boom, reach), between grid points.
     void Interpolate(float boom, float reach, float& bottom, float& distance, bool& dumping) const;
     engine::Vector3 Turn(engine::Vector3 p, float radians) const;
+    static engine::Vector3 Turn(engine::Vector3 p, float cosine, float sine);
 
     std::vector<Sample> samples;
     engine::Vector3 pivot;
@@ -117,6 +134,11 @@ private:
     float referenceHeading = 0.0f;
     std::vector<std::vector<Waypoint>> plumbLines;
     float plumbNear = 0.0f;
+    // A build under way: the next grid row to probe, then the distances of the plumb lines.
+    bool complete = false;
+    int nextRow = 0;
+    float plumbNext = 0.0f;
+    float plumbFar = 0.0f;
 };
 
 }  // namespace game

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "engine/input/input.h"
-#include "engine/time/time.h"
-#include "engine/ui/core/canvas.h"
 #include "engine/ui/core/rect_transform.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
@@ -39,11 +37,8 @@ float StickDriver::BucketInput(float push) const {
 void StickDriver::Finger(int id, JoyStickController* joystick, engine::Vector2 value, bool& down) {
     const bool still = value.x == 0.0f && value.y == 0.0f;
     if (still && !down) return;
-    // The HUD's layout once a frame: where the joysticks are does not change within one.
-    if (laidOutFrame != engine::Time::frameCount) {
-        engine::Canvas::ForceUpdateCanvases();
-        laidOutFrame = engine::Time::frameCount;
-    }
+    // Reading the joystick's corners lays out its own rectangle and those above it, as they
+    // stand now; the rest of the HUD waits for the input step's pass.
     engine::RectTransform* rect = joystick ? engine::RectTransform::Of(*joystick) : nullptr;
     if (!rect) return;
     const auto corners = rect->GetWorldCorners();

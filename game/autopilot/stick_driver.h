@@ -54,7 +54,6 @@ private:
     engine::Handle<ExcavatorAnimatorController> rig;
     bool leftDown = false;
     bool rightDown = false;
-    std::int64_t laidOutFrame = -1;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/excavator/hydraulic_cylinder.h"
 
+#include <algorithm>
+
 #include "engine/core/component_registry.h"
 #include "engine/math/quaternion.h"
 
@@ -13,6 +15,14 @@ void HydraulicCylinder::LateUpdate() {
     if (!from || !to) return;
     const engine::Vector3 a = from->position();
     const engine::Vector3 b = to->position();
+    engine::Transform* barrelTransform = barrel.Get();
+    engine::Transform* rodTransform = rod.Get();
+    // An arm at rest: the cylinder already stands where the anchors are.
+    const float sizes[4] = {barrelLength, barrelDiameter, rodLength, rodDiameter};
+    if (placed && a == placedFrom && b == placedTo && std::equal(sizes, sizes + 4, placedSizes) &&
+        (!barrelTransform || barrelTransform->WorldVersion() == barrelVersion) &&
+        (!rodTransform || rodTransform->WorldVersion() == rodVersion))
+        return;
     const engine::Vector3 line = b - a;
     if (line.sqrMagnitude() < 1e-8f) return;
     const engine::Vector3 axis = line.normalized();
@@ -25,6 +35,12 @@ void HydraulicCylinder::LateUpdate() {
         t->SetPositionAndRotation(b - axis * (rodLength * 0.5f), rotation);
         t->SetLocalScale({rodDiameter, rodLength * 0.5f, rodDiameter});
     }
+    placed = true;
+    std::copy(sizes, sizes + 4, placedSizes);
+    placedFrom = a;
+    placedTo = b;
+    barrelVersion = barrelTransform ? barrelTransform->WorldVersion() : 0;
+    rodVersion = rodTransform ? rodTransform->WorldVersion() : 0;
 }
 
 }  // namespace game

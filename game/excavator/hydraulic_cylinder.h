@@ -26,6 +26,16 @@ public:
     // The animator has posed the arm by now.
     void LateUpdate() override;
     void Start() override { LateUpdate(); }
+
+private:
+    // The anchors where the last pose was put, its sizes, and the barrel's and rod's world
+    // versions right after it: while all of them hold, the pose is still in place.
+    bool placed = false;
+    engine::Vector3 placedFrom;
+    engine::Vector3 placedTo;
+    uint64_t barrelVersion = 0;
+    uint64_t rodVersion = 0;
+    float placedSizes[4] = {0, 0, 0, 0};
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "engine/ui/core/ui_component_cache.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <deque>
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/core/canvas.h"
@@ -15,9 +15,11 @@
 namespace engine {
 namespace {
 
+// Each object's entry is found through the slot it carries, not a lookup by address; a deque
+// keeps entries in place while more are added.
 struct Entries {
     uint64_t version = 0;
-    std::unordered_map<const SceneObject*, UiParts> parts;
+    std::deque<UiParts> parts;
 };
 
 Entries& Table() {
@@ -52,10 +54,19 @@ const UiParts& UiComponentCache::Of(const SceneObject& object) {
         t.parts.clear();
         t.version = version;
     }
-    auto [it, inserted] = t.parts.try_emplace(&object);
-    UiParts& p = it->second;
-    if (inserted || !std::all_of(p.all.begin(), p.all.end(), [](const Component* c) { return c->IsAlive(); }))
+    SceneObject::CacheSlot& slot = object.uiCacheSlot;
+    const bool inserted = slot.version != version;
+    if (inserted) {
+        slot.version = version;
+        slot.index = static_cast<uint32_t>(t.parts.size());
+        t.parts.emplace_back();
+    }
+    UiParts& p = t.parts[slot.index];
+    const uint64_t changes = Object::HierarchyChanges();
+    if (inserted || (p.liveAt != changes &&
+                     !std::all_of(p.all.begin(), p.all.end(), [](const Component* c) { return c->IsAlive(); })))
         Fill(object, p);
+    p.liveAt = changes;
     return p;
 }
 

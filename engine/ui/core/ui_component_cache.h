@@ -26,6 +26,9 @@ struct UiParts {
     std::vector<AspectRatioFitter*> fitters;
     // Every pointer above, to tell when one of them has been destroyed.
     std::vector<Component*> all;
+    // The hierarchy's change count when every one of them was last seen alive: until it grows,
+    // none can have been destroyed since.
+    uint64_t liveAt = 0;
 
     Canvas* canvas() const { return canvases.empty() ? nullptr : canvases.front(); }
 };

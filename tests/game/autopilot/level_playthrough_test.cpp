@@ -171,6 +171,19 @@ TEST_P(LevelPlaythroughTest, TheAutopilotFinishesTheJobRightAndTheResultIsSaved)
     EXPECT_EQ(second.minutes * 60 + second.seconds, first.minutes * 60 + first.seconds);
 }
 
+// The water trench's plans are the biggest the autopilot makes: its first frames build the reach
+// table and every bite weighs thousands of candidates. Sliced, no frame's planning spends more
+// than the frame's work budget and the one item (a plumb line, a grid row, keeping the finished
+// table) that crossed it; none of those comes near a second budget. A job that ends sliced that
+// way still earns its stars in time (the test above).
+TEST_F(LevelPlaythroughTest, APlannedJobsPlanningStaysWithinTheFrameBudget) {
+    const Outcome out = Play(Job{"Dirt2", "Dirt2Result", "Park1", 900.0f}, 1);
+    ASSERT_EQ(out.finalScene, "Dirt2Result");
+    const int worst = game::Autopilot::WorstPlanFrameWork();
+    EXPECT_GE(worst, game::Autopilot::PlanWorkPerFrame) << "the plans were not big enough to need slicing";
+    EXPECT_LT(worst, 2 * game::Autopilot::PlanWorkPerFrame);
+}
+
 INSTANTIATE_TEST_SUITE_P(TrainingYard, LevelPlaythroughTest,
                          ::testing::Values(Job{"Tutorial1", "Tutorial1Result", "", 300.0f},
                                            // The Realistic scheme: the lesson stores it, the autopilot plays it.
