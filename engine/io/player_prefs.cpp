@@ -26,6 +26,8 @@ struct PrefsState {
     bool dirty = false;
     std::filesystem::path file;
     std::map<std::string, Value, std::less<>> values;
+    uint64_t revision = 0;
+    uint64_t loads = 0;
 };
 
 PrefsState& State() {
@@ -54,6 +56,8 @@ void Load(PrefsState& st) {
     st.values.clear();
     st.dirty = false;
     st.loaded = true;
+    ++st.revision;
+    ++st.loads;
     st.file = PlayerPrefs::FilePath();
     TextFile::RemoveStaleTemporaries(st.file);
     auto text = TextFile::Read(st.file);
@@ -127,6 +131,7 @@ void Set(std::string_view key, Value value) {
     else
         return;
     st.dirty = true;
+    ++st.revision;
 }
 
 template <class T>
@@ -170,6 +175,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     if (it == st.values.end()) return;
     st.values.erase(it);
     st.dirty = true;
+    ++st.revision;
 }
 
 void PlayerPrefs::DeleteAll() {
@@ -177,6 +183,7 @@ void PlayerPrefs::DeleteAll() {
     if (st.values.empty()) return;
     st.values.clear();
     st.dirty = true;
+    ++st.revision;
 }
 
 bool PlayerPrefs::Save() {
@@ -198,5 +205,9 @@ bool PlayerPrefs::Save() {
 }
 
 void PlayerPrefs::Reload() { Load(State()); }
+
+uint64_t PlayerPrefs::Revision() { return Loaded().revision; }
+
+uint64_t PlayerPrefs::LoadCount() { return Loaded().loads; }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ public:
     [[nodiscard]] static bool Save();
     // Drops unsaved changes and reads the file again, as a restart would.
     static void Reload();
+    // Changes whenever a value changes or the file is read again: a reader that keeps values it
+    // derived from the settings reads them again when this moves.
+    static uint64_t Revision();
+    // How many times the file has been read (first use, Reload, a new data folder).
+    static uint64_t LoadCount();
     // Where the settings live now.
     static std::filesystem::path FilePath();
 };
