@@ -33,6 +33,13 @@ void ClickSound() {
     if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
 }
 
+// The button face a binding label sits on.
+engine::Image* FaceOf(const engine::Handle<engine::Text>& label) {
+    engine::Text* t = label.Get();
+    engine::Transform* parent = t ? t->transform().parent() : nullptr;
+    return parent ? parent->sceneObject().GetComponent<engine::Image>() : nullptr;
+}
+
 void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.Get(); t && t->text != text) t->text = text;
 }
@@ -191,7 +198,11 @@ void OptionsScreen::BeginCapture(Capture kind, int direction) {
     padCapture.Begin();
     if (engine::NavigationScope* scope = navigation.Get()) scope->SetSuspended(true);
     const auto& labels = kind == Capture::Key ? keyLabels : padLabels;
-    if (direction < static_cast<int>(labels.size())) SetLabel(labels[direction], ShownText("Press…"));
+    if (direction < static_cast<int>(labels.size())) {
+        SetLabel(labels[direction], ShownText("Press…"));
+        // The waiting button stands out from the rest.
+        if (engine::Image* face = FaceOf(labels[direction])) face->color = chosenColor;
+    }
     SetLabel(bindingMessage, std::string(DirectionLabel(direction)) + "\n" +
                                  (kind == Capture::Key ? ShownText("Press a key. Esc cancels.")
                                                        : ShownText("Press a button or push a stick. Esc cancels.")));
@@ -280,10 +291,14 @@ void OptionsScreen::Refresh() {
     SetLabel(sensitivityValue, text);
     for (int i = 0; i < ControlBindings::kDirections; ++i) {
         const auto direction = static_cast<MotionDirection>(i);
-        if (i < static_cast<int>(keyLabels.size()))
+        if (i < static_cast<int>(keyLabels.size())) {
             SetLabel(keyLabels[i], ControlBindings::KeyLabel(ControlBindings::Key(direction)));
-        if (i < static_cast<int>(padLabels.size()))
+            if (engine::Image* face = FaceOf(keyLabels[i])) face->color = otherColor;
+        }
+        if (i < static_cast<int>(padLabels.size())) {
             SetLabel(padLabels[i], ControlBindings::PadLabel(ControlBindings::Pad(direction)));
+            if (engine::Image* face = FaceOf(padLabels[i])) face->color = otherColor;
+        }
     }
 }
 
