@@ -135,10 +135,12 @@ Vector2 StickShaping::Apply(Vector2 value) const {
     const float length = value.magnitude();
     const float dz = std::isfinite(deadZone) ? std::clamp(deadZone, 0.0f, 0.95f) : 0.0f;
     if (length <= dz || length == 0.0f) return Vector2::zero();
-    const float stretched = (std::min(length, 1.0f) - dz) / (1.0f - dz);
+    // Keys held on two axes give a position beyond the unit circle; it keeps its shape here (the
+    // joystick gates an axis before it limits the length).
+    const float reach = std::min(length, 1.0f);
+    const float stretched = (reach - dz) / (1.0f - dz);
     const float factor = std::isfinite(sensitivity) ? std::max(sensitivity, 0.0f) : 1.0f;
-    Vector2 out = value * (stretched * factor / length);
-    if (out.magnitude() > 1.0f) out = out.normalized();
+    Vector2 out = value * (stretched * factor / reach);
     if (invertX) out.x = -out.x;
     if (invertY) out.y = -out.y;
     return out;

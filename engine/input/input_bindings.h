@@ -41,7 +41,8 @@ struct StickBinding {
 
 // What the player tunes about a stick, applied to its position: a radial dead zone (positions
 // shorter than deadZone read as 0 and the rest is stretched back over 0..1), then a factor,
-// then each axis flipped if asked. The length is limited to 1.
+// then each axis flipped if asked. The length is not limited here: a joystick limits it to 1
+// after gating its axes, so keys held on two axes still reach a gated stick's full length.
 struct StickShaping {
     float deadZone = 0.0f;
     float sensitivity = 1.0f;

@@ -20,6 +20,7 @@
 #include "engine/ui/events/navigation_scope.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text.h"
+#include "game/excavator/controls_help.h"
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/excavator/joy_stick_controller.h"
 #include "game/localization/game_texts.h"
@@ -130,7 +131,8 @@ protected:
 
 // Rebound over the paused level through the Controls tab's buttons, then played: the left
 // joystick's up (the stick and bucket in the Simple scheme) moves with K and no longer with T;
-// the right joystick's up (the boom) with the gamepad's Y and no longer with its right stick.
+// the right joystick's up (the boom) with the gamepad's Y and no longer with its right stick;
+// the controls help names the new inputs.
 TEST_F(OptionsControlsTest, ARemappedKeyAndGamepadButtonDriveTheMachineAndTheOldOnesNoLonger) {
     OpenDirt1();
     Input::QueueGamepadConnected(true);
@@ -154,6 +156,15 @@ TEST_F(OptionsControlsTest, ARemappedKeyAndGamepadButtonDriveTheMachineAndTheOld
     TapPad(GamepadButton::Y);
     EXPECT_FALSE(options->IsCapturing());
     EXPECT_EQ(options->padLabels[4]->text, "Y");
+    // The controls help names the inputs as bound, in the player's language.
+    EXPECT_NE(game::ControlsHelp::KeyboardLines(0, 0).find("K / G   STICK + BUCKET"), std::string::npos)
+        << game::ControlsHelp::KeyboardLines(0, 0);
+    EXPECT_NE(game::ControlsHelp::GamepadLines(0, 0).find("Y / R stick ↓   BOOM"), std::string::npos)
+        << game::ControlsHelp::GamepadLines(0, 0);
+    game::GameTexts::SetLanguage(game::GameTexts::Language::SPANISH, false);
+    EXPECT_NE(game::ControlsHelp::KeyboardLines(0, 0).find("K / G   BRAZO + CUCHARÓN"), std::string::npos)
+        << game::ControlsHelp::KeyboardLines(0, 0);
+    game::GameTexts::SetLanguage(game::GameTexts::Language::ENGLISH, false);
     Tap(KeyCode::Escape);  // Back to the pause panel
     ASSERT_FALSE(options->IsShown());
     Tap(KeyCode::Escape);  // and on with the level
