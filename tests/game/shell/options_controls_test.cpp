@@ -328,8 +328,8 @@ TEST_F(OptionsControlsTest, DeadZoneSensitivityInvertAndSwapShapeWhatTheRigRecei
 }
 
 // The pause panel's OPTIONS opens the screen over the paused level, by keys alone: the level
-// stays paused meanwhile, Esc (Back) returns to the pause panel still paused, and a choice made
-// there holds once the level goes on.
+// stays paused meanwhile, the gamepad's B (Back) returns to the pause panel still paused, and a
+// choice made there holds once the level goes on.
 TEST_F(OptionsControlsTest, ThePausePanelOpensOptionsAndComesBackPaused) {
     OpenDirt1();
     Tap(KeyCode::Escape);
@@ -360,7 +360,8 @@ TEST_F(OptionsControlsTest, ThePausePanelOpensOptionsAndComesBackPaused) {
     Press("Pages/Controls/Invert/Axis1/Face");
     EXPECT_TRUE(ControlBindings::Inverted(1));
 
-    Tap(KeyCode::Escape);
+    Input::QueueGamepadConnected(true);
+    TapPad(GamepadButton::B);  // a gamepad's Back
     EXPECT_FALSE(options->IsShown());
     EXPECT_TRUE(pause->IsShown()) << "Back returns to the pause panel";
     EXPECT_EQ(Time::timeScale, 0.0f);
@@ -375,6 +376,13 @@ TEST_F(OptionsControlsTest, ThePausePanelOpensOptionsAndComesBackPaused) {
     EXPECT_NEAR(LeftY(), -1.0f, 1e-4f);
     Input::QueueKey(KeyCode::T, false);
     Step();
+
+    // The gamepad's Start pauses again and its B goes on with the level.
+    TapPad(GamepadButton::Start);
+    ASSERT_TRUE(pause->IsShown());
+    TapPad(GamepadButton::B);
+    EXPECT_FALSE(pause->IsShown());
+    EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
 }  // namespace
