@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
 #include "engine/time/time.h"
+#include "engine/ui/widgets/button.h"
 #include "game/localization/game_texts.h"
 #include "game/localization/shown_text.h"
 #include "game/localization/text_size.h"
@@ -96,7 +97,7 @@ void OptionsScreen::ShowTab(int tab) {
     for (size_t i = 0; i < pages.size(); ++i)
         if (engine::SceneObject* page = pages[i].Get()) page->SetActive(static_cast<int>(i) == tab);
     Highlight(tabButtons, tab, chosenColor, tabColor);
-    SetLabel(bindingMessage, "");
+    SetLabel(bindingMessage, schemeLocked ? ShownText("The scheme changes from the main menu.") : "");
 }
 
 void OptionsScreen::SetLanguage(int language) {
@@ -114,7 +115,7 @@ void OptionsScreen::SetTextSize(int step) {
 }
 
 void OptionsScreen::SetControls(int controls) {
-    if (controls < 0 || controls > 3) return;
+    if (controls < 0 || controls > 3 || (schemeLocked && controls < 2)) return;
     engine::PlayerPrefs::SetInt(controls < 2 ? "Controls" : "ControlsSAEISO", controls % 2);
     GameOptions::SaveNow();
     Refresh();
@@ -265,6 +266,9 @@ void OptionsScreen::Refresh() {
     Highlight(languageButtons, static_cast<int>(GameTexts::Current()), chosenColor, otherColor);
     Highlight(textSizeButtons, static_cast<int>(TextSize::Stored()), chosenColor, otherColor);
     Highlight(schemeButtons, engine::PlayerPrefs::GetInt("Controls", 0) != 0 ? 1 : 0, chosenColor, otherColor);
+    for (const auto& face : schemeButtons)
+        if (engine::Image* image = face.Get())
+            if (auto* button = image->GetComponent<engine::Button>()) button->interactable = !schemeLocked;
     Highlight(patternButtons, engine::PlayerPrefs::GetInt("ControlsSAEISO", 0) != 0 ? 1 : 0, chosenColor, otherColor);
     Highlight(qualityButtons, GameOptions::GraphicsQuality(), chosenColor, otherColor);
     Highlight(renderScaleButtons, GameOptions::RenderScaleIndex(), chosenColor, otherColor);

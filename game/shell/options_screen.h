@@ -62,14 +62,17 @@ public:
     // What a binding wait asks for and how it ended.
     engine::Handle<engine::Text> bindingMessage;
     engine::Handle<engine::NavigationScope> navigation;
+    // Over a level: the machine there was built for the scheme it started with, so the scheme
+    // is chosen from the main menu (the pattern and everything else change at once).
+    bool schemeLocked = false;
     engine::Color chosenColor{1.0f, 0.478f, 0.102f, 1.0f};
     engine::Color otherColor{0.184f, 0.576f, 0.918f, 1.0f};
     engine::Color tabColor{0.847f, 0.784f, 0.667f, 1.0f};
     GB_FIELDS(screen, tabButtons, pages, languageButtons, textSizeButtons, schemeButtons, patternButtons,
               qualityButtons, renderScaleButtons, colourSafeButtons, reducedShakeButtons, largeTouchButtons,
               swapButtons, invertButtons, masterSlider, musicSlider, effectsSlider, deadZoneSlider, sensitivitySlider,
-              deadZoneValue, sensitivityValue, keyLabels, padLabels, bindingMessage, navigation, chosenColor,
-              otherColor, tabColor)
+              deadZoneValue, sensitivityValue, keyLabels, padLabels, bindingMessage, navigation, schemeLocked,
+              chosenColor, otherColor, tabColor)
     GB_METHODS(Show, Hide, Back, ShowTab, SetLanguage, SetTextSize, SetControls, SetMasterVolume, SetMusicVolume,
                SetEffectsVolume, SetDeadZone, SetSensitivity, ToggleInvert, SetSwapSticks, SetGraphicsQuality,
                SetRenderScale, SetColourSafe, SetReducedShake, SetLargeTouchTargets, CaptureKey, CapturePad,
@@ -92,7 +95,8 @@ public:
     void SetLanguage(int language);
     // 0 normal, 1 large, 2 largest.
     void SetTextSize(int step);
-    // A Controls value: 0 Simple, 1 Realistic, 2 SAE, 3 ISO; others are ignored.
+    // A Controls value: 0 Simple, 1 Realistic, 2 SAE, 3 ISO; others are ignored (and the scheme
+    // while it is locked).
     void SetControls(int controls);
     void SetMasterVolume(float value);
     void SetMusicVolume(float value);

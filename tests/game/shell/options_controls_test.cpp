@@ -328,8 +328,8 @@ TEST_F(OptionsControlsTest, DeadZoneSensitivityInvertAndSwapShapeWhatTheRigRecei
 }
 
 // The pause panel's OPTIONS opens the screen over the paused level, by keys alone: the level
-// stays paused meanwhile, the gamepad's B (Back) returns to the pause panel still paused, and a
-// choice made there holds once the level goes on.
+// stays paused meanwhile, the gamepad's B (Back) returns to the pause panel still paused, and the
+// choices made there (an invert switch, the pattern) hold once the level goes on.
 TEST_F(OptionsControlsTest, ThePausePanelOpensOptionsAndComesBackPaused) {
     OpenDirt1();
     Tap(KeyCode::Escape);
@@ -359,6 +359,12 @@ TEST_F(OptionsControlsTest, ThePausePanelOpensOptionsAndComesBackPaused) {
     EXPECT_EQ(options->CurrentTab(), 1);
     Press("Pages/Controls/Invert/Axis1/Face");
     EXPECT_TRUE(ControlBindings::Inverted(1));
+    // The machine was built for its scheme: over a level the scheme stays as it is (the pattern
+    // changes at once).
+    Press("Pages/Controls/Scheme/Choice1/Face");
+    EXPECT_EQ(PlayerPrefs::GetInt("Controls", 0), 0);
+    EXPECT_EQ(Message(), "The scheme changes from the main menu.");
+    Press("Pages/Controls/Pattern/Choice1/Face");  // ISO: the left joystick's Y works the boom
 
     Input::QueueGamepadConnected(true);
     TapPad(GamepadButton::B);  // a gamepad's Back
@@ -376,6 +382,7 @@ TEST_F(OptionsControlsTest, ThePausePanelOpensOptionsAndComesBackPaused) {
     EXPECT_NEAR(LeftY(), -1.0f, 1e-4f);
     Input::QueueKey(KeyCode::T, false);
     Step();
+    EXPECT_GT(std::abs(MoveWithKey(rig->boom, KeyCode::T)), 0.01f) << "the pattern chosen over the level holds at once";
 
     // The gamepad's Start pauses again and its B goes on with the level.
     TapPad(GamepadButton::Start);
