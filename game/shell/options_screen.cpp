@@ -8,7 +8,6 @@
 #include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
 #include "engine/time/time.h"
-#include "engine/ui/widgets/button.h"
 #include "game/localization/game_texts.h"
 #include "game/localization/shown_text.h"
 #include "game/localization/text_size.h"
@@ -115,7 +114,11 @@ void OptionsScreen::SetTextSize(int step) {
 }
 
 void OptionsScreen::SetControls(int controls) {
-    if (controls < 0 || controls > 3 || (schemeLocked && controls < 2)) return;
+    if (controls < 0 || controls > 3) return;
+    if (schemeLocked && controls < 2) {
+        SetLabel(bindingMessage, ShownText("The scheme changes from the main menu."));
+        return;
+    }
     engine::PlayerPrefs::SetInt(controls < 2 ? "Controls" : "ControlsSAEISO", controls % 2);
     GameOptions::SaveNow();
     Refresh();
@@ -257,7 +260,10 @@ void OptionsScreen::Update() {
 
 void OptionsScreen::ResetDefaults() {
     if (IsCapturing()) EndCapture("");
+    const int scheme = engine::PlayerPrefs::GetInt("Controls", 0);
     GameOptions::ResetToDefaults();
+    // Over a level the scheme stays the one its machine was built for.
+    if (schemeLocked) engine::PlayerPrefs::SetInt("Controls", scheme);
     GameOptions::SaveNow();
     Refresh();
 }
@@ -266,9 +272,13 @@ void OptionsScreen::Refresh() {
     Highlight(languageButtons, static_cast<int>(GameTexts::Current()), chosenColor, otherColor);
     Highlight(textSizeButtons, static_cast<int>(TextSize::Stored()), chosenColor, otherColor);
     Highlight(schemeButtons, engine::PlayerPrefs::GetInt("Controls", 0) != 0 ? 1 : 0, chosenColor, otherColor);
-    for (const auto& face : schemeButtons)
-        if (engine::Image* image = face.Get())
-            if (auto* button = image->GetComponent<engine::Button>()) button->interactable = !schemeLocked;
+    if (schemeLocked) {
+        // The scheme not in use reads as out of reach here; pressing it says where it changes.
+        const int chosen = engine::PlayerPrefs::GetInt("Controls", 0) != 0 ? 1 : 0;
+        for (size_t i = 0; i < schemeButtons.size(); ++i)
+            if (engine::Image* image = schemeButtons[i].Get(); image && static_cast<int>(i) != chosen)
+                image->color = lockedColor;
+    }
     Highlight(patternButtons, engine::PlayerPrefs::GetInt("ControlsSAEISO", 0) != 0 ? 1 : 0, chosenColor, otherColor);
     Highlight(qualityButtons, GameOptions::GraphicsQuality(), chosenColor, otherColor);
     Highlight(renderScaleButtons, GameOptions::RenderScaleIndex(), chosenColor, otherColor);

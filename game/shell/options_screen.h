@@ -68,11 +68,13 @@ public:
     engine::Color chosenColor{1.0f, 0.478f, 0.102f, 1.0f};
     engine::Color otherColor{0.184f, 0.576f, 0.918f, 1.0f};
     engine::Color tabColor{0.847f, 0.784f, 0.667f, 1.0f};
+    // The scheme button out of reach while the scheme is locked.
+    engine::Color lockedColor{0.604f, 0.647f, 0.694f, 1.0f};
     GB_FIELDS(screen, tabButtons, pages, languageButtons, textSizeButtons, schemeButtons, patternButtons,
               qualityButtons, renderScaleButtons, colourSafeButtons, reducedShakeButtons, largeTouchButtons,
               swapButtons, invertButtons, masterSlider, musicSlider, effectsSlider, deadZoneSlider, sensitivitySlider,
               deadZoneValue, sensitivityValue, keyLabels, padLabels, bindingMessage, navigation, schemeLocked,
-              chosenColor, otherColor, tabColor)
+              chosenColor, otherColor, tabColor, lockedColor)
     GB_METHODS(Show, Hide, Back, ShowTab, SetLanguage, SetTextSize, SetControls, SetMasterVolume, SetMusicVolume,
                SetEffectsVolume, SetDeadZone, SetSensitivity, ToggleInvert, SetSwapSticks, SetGraphicsQuality,
                SetRenderScale, SetColourSafe, SetReducedShake, SetLargeTouchTargets, CaptureKey, CapturePad,

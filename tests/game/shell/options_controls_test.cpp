@@ -364,6 +364,12 @@ TEST_F(OptionsControlsTest, ThePausePanelOpensOptionsAndComesBackPaused) {
     Press("Pages/Controls/Scheme/Choice1/Face");
     EXPECT_EQ(PlayerPrefs::GetInt("Controls", 0), 0);
     EXPECT_EQ(Message(), "The scheme changes from the main menu.");
+    PlayerPrefs::SetInt("Controls", 1);  // as if the level had started Realistic
+    Press("Reset/Face");
+    EXPECT_EQ(PlayerPrefs::GetInt("Controls", 0), 1) << "a reset over the level keeps the level's scheme";
+    PlayerPrefs::SetInt("Controls", 0);
+    EXPECT_FALSE(ControlBindings::Inverted(1)) << "and resets everything else";
+    Press("Pages/Controls/Invert/Axis1/Face");
     Press("Pages/Controls/Pattern/Choice1/Face");  // ISO: the left joystick's Y works the boom
 
     Input::QueueGamepadConnected(true);
