@@ -28,6 +28,8 @@ struct PrefsState {
     std::map<std::string, Value, std::less<>> values;
     uint64_t revision = 0;
     uint64_t loads = 0;
+    // The data folder's generation when the file was read.
+    uint64_t folderGeneration = 0;
 };
 
 PrefsState& State() {
@@ -58,6 +60,7 @@ void Load(PrefsState& st) {
     st.loaded = true;
     ++st.revision;
     ++st.loads;
+    st.folderGeneration = DataFolder::Generation();
     st.file = PlayerPrefs::FilePath();
     TextFile::RemoveStaleTemporaries(st.file);
     auto text = TextFile::Read(st.file);
@@ -206,7 +209,13 @@ bool PlayerPrefs::Save() {
 
 void PlayerPrefs::Reload() { Load(State()); }
 
-uint64_t PlayerPrefs::Revision() { return Loaded().revision; }
+uint64_t PlayerPrefs::Revision() {
+    // Read every frame by the joysticks: the folder is looked at again only when it was set
+    // anew (every other access still compares the whole path).
+    const auto& st = State();
+    if (st.loaded && st.folderGeneration == DataFolder::Generation()) return st.revision;
+    return Loaded().revision;
+}
 
 uint64_t PlayerPrefs::LoadCount() { return Loaded().loads; }
 
