@@ -59,22 +59,34 @@ void JoyStickDeviceInput::KeysFor(Side forSide, engine::KeyCode& up, engine::Key
     right = stick.keys[engine::StickBinding::Right];
 }
 
-engine::Vector2 JoyStickDeviceInput::RawDeviceStick(Side forSide) const {
-    const bool rightStick = (forSide == Side::Right) != ControlBindings::Swapped();
-    const engine::StickBinding stick = ControlBindings::StickFor(rightStick);
-    if (useKeyboard) {
+namespace {
+
+engine::Vector2 ReadDevices(const engine::StickBinding& stick, bool keyboard, bool gamepad) {
+    if (keyboard) {
         const engine::Vector2 keys = stick.ReadKeys();
         if (keys.x != 0.0f || keys.y != 0.0f) return keys;
     }
-    if (useGamepad && engine::Input::gamepadConnected()) return stick.ReadPad();
+    if (gamepad && engine::Input::gamepadConnected()) return stick.ReadPad();
     return engine::Vector2::zero();
 }
 
+}  // namespace
+
+engine::Vector2 JoyStickDeviceInput::RawDeviceStick(Side forSide) const {
+    engine::StickBinding stick;
+    engine::StickShaping shaping;
+    ControlBindings::ForJoystick(forSide == Side::Right, stick, shaping);
+    return ReadDevices(stick, useKeyboard, useGamepad);
+}
+
 engine::Vector2 JoyStickDeviceInput::DeviceStick(Side forSide) const {
-    const engine::Vector2 raw = RawDeviceStick(forSide);
+    engine::StickBinding stick;
+    engine::StickShaping shaping;
+    ControlBindings::ForJoystick(forSide == Side::Right, stick, shaping);
+    const engine::Vector2 raw = ReadDevices(stick, useKeyboard, useGamepad);
     // A stick resting a little off centre stays released whatever the player's sensitivity.
     if (raw.magnitude() <= releaseThreshold) return engine::Vector2::zero();
-    return ControlBindings::ShapingFor(forSide == Side::Right).Apply(raw);
+    return shaping.Apply(raw);
 }
 
 void JoyStickDeviceInput::Poll() {

@@ -229,8 +229,9 @@ void ControlBindings::SetInverted(int axis, bool on) {
 
 void ControlBindings::SetSwapped(bool on) { engine::PlayerPrefs::SetInt(kSwapKey, on ? 1 : 0); }
 
-engine::StickBinding ControlBindings::StickFor(bool rightStick) {
-    const Bindings& b = Current();
+namespace {
+
+engine::StickBinding StickOf(const Bindings& b, bool rightStick) {
     engine::StickBinding stick;
     const int first = rightStick ? 4 : 0;
     for (int d = 0; d < engine::StickBinding::DirectionCount; ++d) {
@@ -240,11 +241,22 @@ engine::StickBinding ControlBindings::StickFor(bool rightStick) {
     return stick;
 }
 
-engine::StickShaping ControlBindings::ShapingFor(bool rightStick) {
-    const Bindings& b = Current();
+engine::StickShaping ShapingOf(const Bindings& b, bool rightStick) {
     const int axis = rightStick ? 2 : 0;
     return {
         .deadZone = b.deadZone, .sensitivity = b.sensitivity, .invertX = b.invert[axis], .invertY = b.invert[axis + 1]};
+}
+
+}  // namespace
+
+engine::StickBinding ControlBindings::StickFor(bool rightStick) { return StickOf(Current(), rightStick); }
+
+engine::StickShaping ControlBindings::ShapingFor(bool rightStick) { return ShapingOf(Current(), rightStick); }
+
+void ControlBindings::ForJoystick(bool rightJoystick, engine::StickBinding& stick, engine::StickShaping& shaping) {
+    const Bindings& b = Current();
+    stick = StickOf(b, rightJoystick != b.swap);
+    shaping = ShapingOf(b, rightJoystick);
 }
 
 void ControlBindings::LoadStored() {

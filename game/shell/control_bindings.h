@@ -72,6 +72,9 @@ public:
     static engine::StickBinding StickFor(bool rightStick);
     // The tuning a joystick's value goes through (its own invert switches).
     static engine::StickShaping ShapingFor(bool rightStick);
+    // What a joystick reads in one look (every frame): the bindings that drive it (the other
+    // side's when the sticks are swapped) and its tuning.
+    static void ForJoystick(bool rightJoystick, engine::StickBinding& stick, engine::StickShaping& shaping);
 
     // Reads every binding and tuning from the stored settings (warnings for what does not read).
     static void LoadStored();
