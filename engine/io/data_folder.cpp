@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@ struct FolderState {
     std::filesystem::path created;
     // The folder last found unusable, so its error is given once.
     std::filesystem::path refused;
+    uint64_t generation = 0;
 };
 
 FolderState& State() {
@@ -63,7 +65,10 @@ void DataFolder::SetPath(std::filesystem::path folder) {
     st.chosen = folder.empty() ? folder : std::filesystem::absolute(folder);
     st.created.clear();
     st.refused.clear();
+    ++st.generation;
 }
+
+uint64_t DataFolder::Generation() { return State().generation; }
 
 std::optional<std::filesystem::path> DataFolder::File(std::string_view name) {
     const std::filesystem::path relative{std::string(name)};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,8 @@ public:
     static std::filesystem::path Path();
     // Uses folder from now on; an empty path goes back to the default.
     static void SetPath(std::filesystem::path folder);
+    // Changes with every SetPath: a cheap test of whether the folder may have moved.
+    static uint64_t Generation();
     // The default folder from the environment, whatever SetPath chose.
     static std::filesystem::path DefaultPath();
     // A file inside the folder. nullopt (and a warning) for a name that is empty, absolute or

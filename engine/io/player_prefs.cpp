@@ -26,6 +26,10 @@ struct PrefsState {
     bool dirty = false;
     std::filesystem::path file;
     std::map<std::string, Value, std::less<>> values;
+    uint64_t revision = 0;
+    uint64_t loads = 0;
+    // The data folder's generation when the file was read.
+    uint64_t folderGeneration = 0;
 };
 
 PrefsState& State() {
@@ -54,6 +58,9 @@ void Load(PrefsState& st) {
     st.values.clear();
     st.dirty = false;
     st.loaded = true;
+    ++st.revision;
+    ++st.loads;
+    st.folderGeneration = DataFolder::Generation();
     st.file = PlayerPrefs::FilePath();
     TextFile::RemoveStaleTemporaries(st.file);
     auto text = TextFile::Read(st.file);
@@ -127,6 +134,7 @@ void Set(std::string_view key, Value value) {
     else
         return;
     st.dirty = true;
+    ++st.revision;
 }
 
 template <class T>
@@ -170,6 +178,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     if (it == st.values.end()) return;
     st.values.erase(it);
     st.dirty = true;
+    ++st.revision;
 }
 
 void PlayerPrefs::DeleteAll() {
@@ -177,6 +186,7 @@ void PlayerPrefs::DeleteAll() {
     if (st.values.empty()) return;
     st.values.clear();
     st.dirty = true;
+    ++st.revision;
 }
 
 bool PlayerPrefs::Save() {
@@ -198,5 +208,15 @@ bool PlayerPrefs::Save() {
 }
 
 void PlayerPrefs::Reload() { Load(State()); }
+
+uint64_t PlayerPrefs::Revision() {
+    // Read every frame by the joysticks: the folder is looked at again only when it was set
+    // anew (every other access still compares the whole path).
+    const auto& st = State();
+    if (st.loaded && st.folderGeneration == DataFolder::Generation()) return st.revision;
+    return Loaded().revision;
+}
+
+uint64_t PlayerPrefs::LoadCount() { return Loaded().loads; }
 
 }  // namespace engine

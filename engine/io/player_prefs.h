@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ public:
     [[nodiscard]] static bool Save();
     // Drops unsaved changes and reads the file again, as a restart would.
     static void Reload();
+    // Changes whenever a value changes or the file is read again: a reader that keeps values it
+    // derived from the settings reads them again when this moves. Cheap enough for every frame;
+    // a data folder that moved by the environment alone (not DataFolder::SetPath) shows here
+    // from the next other access to the settings.
+    static uint64_t Revision();
+    // How many times the file has been read (first use, Reload, a new data folder).
+    static uint64_t LoadCount();
     // Where the settings live now.
     static std::filesystem::path FilePath();
 };

@@ -10,7 +10,7 @@ namespace game {
 
 // The keyboard and gamepad help over a level: F1 (outside developer mode, where F1 opens the
 // developer overlay) or the HUD's "?" button shows and hides it; the lines name the motions of
-// the scheme in use.
+// the scheme in use and the keys and gamepad inputs the player has bound to them.
 class ControlsHelp : public engine::Component {
     GB_COMPONENT(ControlsHelp, engine::Component)
 public:

@@ -137,6 +137,7 @@ void ExcavatorAnimatorController::Start() {
     }
     controls = engine::PlayerPrefs::GetInt(std::string(ControlsKey), 0);
     controlsSAEISO = engine::PlayerPrefs::GetInt(std::string(ControlsSAEISOKey), 0);
+    prefsRevision = engine::PlayerPrefs::Revision();
     if (engine::Animator* anim = animator.Get())
         anim->SetController(controls == 0 ? SimpleControllerResource : RealisticControllerResource);
     for (AnimationValues* channel : {&rotate, &stickAndBucket, &boom, &stick, &bucket})
@@ -144,7 +145,13 @@ void ExcavatorAnimatorController::Start() {
     fill.SetNormalizedTime(0.0f);
 }
 
-void ExcavatorAnimatorController::Update() { PlayExcavatorAnimations(); }
+void ExcavatorAnimatorController::Update() {
+    if (const uint64_t revision = engine::PlayerPrefs::Revision(); revision != prefsRevision) {
+        prefsRevision = revision;
+        controlsSAEISO = engine::PlayerPrefs::GetInt(std::string(ControlsSAEISOKey), 0);
+    }
+    PlayExcavatorAnimations();
+}
 
 void ExcavatorAnimatorController::Apply(const AnimationValues& channel) {
     if (engine::Animator* anim = animator.Get()) anim->Play(channel.clipName, channel.layer, channel.NormalizedTime());

@@ -40,7 +40,9 @@ public:
     engine::Handle<BoundsCollider> left;
     engine::Handle<BoundsCollider> right;
     engine::Handle<BoundsCollider> back;
-    // Stored "Controls" (0 Simple, 1 Realistic) and "ControlsSAEISO" (0 SAE, 1 ISO), read at start.
+    // Stored "Controls" (0 Simple, 1 Realistic), read at start (the machine's animation set
+    // follows it, so a change holds from the next level), and "ControlsSAEISO" (0 SAE, 1 ISO),
+    // read at start and again whenever the settings change (a choice made over the paused level).
     int controls = 0;
     int controlsSAEISO = 0;
     // False: every joystick input reads as 0.
@@ -108,6 +110,7 @@ protected:
     static bool Blocked(const engine::Handle<BoundsCollider>& volume);
 
 private:
+    uint64_t prefsRevision = 0;
     void SetUpCameras();
     void Apply(const AnimationValues& channel);
 };

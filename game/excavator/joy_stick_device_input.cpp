@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "game/excavator/alternate_joy_stick_controller.h"
 #include "game/excavator/joy_stick_controller.h"
+#include "game/shell/control_bindings.h"
 
 namespace game {
 
@@ -51,39 +52,47 @@ void JoyStickDeviceInput::OnDisable() {
 
 void JoyStickDeviceInput::KeysFor(Side forSide, engine::KeyCode& up, engine::KeyCode& down, engine::KeyCode& left,
                                   engine::KeyCode& right) {
-    if (forSide == Side::Left) {
-        up = engine::KeyCode::T;
-        down = engine::KeyCode::G;
-        left = engine::KeyCode::F;
-        right = engine::KeyCode::H;
-    } else {
-        up = engine::KeyCode::UpArrow;
-        down = engine::KeyCode::DownArrow;
-        left = engine::KeyCode::LeftArrow;
-        right = engine::KeyCode::RightArrow;
+    const engine::StickBinding stick = ControlBindings::StickFor(forSide == Side::Right);
+    up = stick.keys[engine::StickBinding::Up];
+    down = stick.keys[engine::StickBinding::Down];
+    left = stick.keys[engine::StickBinding::Left];
+    right = stick.keys[engine::StickBinding::Right];
+}
+
+namespace {
+
+engine::Vector2 ReadDevices(const engine::StickBinding& stick, bool keyboard, bool gamepad) {
+    if (keyboard) {
+        const engine::Vector2 keys = stick.ReadKeys();
+        if (keys.x != 0.0f || keys.y != 0.0f) return keys;
     }
+    if (gamepad && engine::Input::gamepadConnected()) return stick.ReadPad();
+    return engine::Vector2::zero();
+}
+
+}  // namespace
+
+engine::Vector2 JoyStickDeviceInput::RawDeviceStick(Side forSide) const {
+    engine::StickBinding stick;
+    engine::StickShaping shaping;
+    ControlBindings::ForJoystick(forSide == Side::Right, stick, shaping);
+    return ReadDevices(stick, useKeyboard, useGamepad);
 }
 
 engine::Vector2 JoyStickDeviceInput::DeviceStick(Side forSide) const {
-    if (useKeyboard) {
-        engine::KeyCode up, down, left, right;
-        KeysFor(forSide, up, down, left, right);
-        const float kx = (engine::Input::GetKey(right) ? 1.0f : 0.0f) - (engine::Input::GetKey(left) ? 1.0f : 0.0f);
-        const float ky = (engine::Input::GetKey(up) ? 1.0f : 0.0f) - (engine::Input::GetKey(down) ? 1.0f : 0.0f);
-        if (kx != 0.0f || ky != 0.0f) return {kx, ky};
-    }
-    if (useGamepad && engine::Input::gamepadConnected()) {
-        const bool l = forSide == Side::Left;
-        return {engine::Input::GetGamepadAxis(l ? engine::GamepadAxis::LeftX : engine::GamepadAxis::RightX),
-                engine::Input::GetGamepadAxis(l ? engine::GamepadAxis::LeftY : engine::GamepadAxis::RightY)};
-    }
-    return engine::Vector2::zero();
+    engine::StickBinding stick;
+    engine::StickShaping shaping;
+    ControlBindings::ForJoystick(forSide == Side::Right, stick, shaping);
+    const engine::Vector2 raw = ReadDevices(stick, useKeyboard, useGamepad);
+    // A stick resting a little off centre stays released whatever the player's sensitivity.
+    if (raw.magnitude() <= releaseThreshold) return engine::Vector2::zero();
+    return shaping.Apply(raw);
 }
 
 void JoyStickDeviceInput::Poll() {
     if (JoyStickController* joystick = GetComponent<JoyStickController>()) {
         const engine::Vector2 stick = DeviceStick(joystick->currentSide);
-        const bool deflected = stick.magnitude() > releaseThreshold;
+        const bool deflected = stick.magnitude() > 0.0f;
         // A finger on the joystick owns it; when the finger lets go the device starts a press
         // of its own.
         if (joystick->IsHeldByPointer()) {
@@ -105,7 +114,7 @@ void JoyStickDeviceInput::Poll() {
     }
     if (AlternateJoyStickController* joystick = GetComponent<AlternateJoyStickController>()) {
         const engine::Vector2 stick = DeviceStick(side);
-        const bool deflected = stick.magnitude() > releaseThreshold;
+        const bool deflected = stick.magnitude() > 0.0f;
         if (deflected) {
             joystick->SetStickValue(stick);
             driving = true;

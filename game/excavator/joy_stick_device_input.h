@@ -10,9 +10,11 @@ namespace game {
 // the same gating, length limit and knob as a finger, in the input phase of each frame. A
 // finger on the joystick wins; the device takes over again once it lets go.
 //
-// Keys (chosen clear of the development shortcuts W, C, U, P, O, I, B, 1 and of the free-drag
-// prototype's W/A/S/D): the left joystick T up, G down, F left, H right; the right joystick the
-// arrow keys. The gamepad's left stick drives the left joystick, its right stick the right one.
+// The keys and gamepad inputs of each joystick's four directions are the player's bindings
+// (ControlBindings: by default T/G/F/H and the gamepad's left stick for the left joystick, the
+// arrow keys and the right stick for the right one). With the sticks swapped, the left
+// joystick reads the right one's bindings and the other way round. The value then passes the
+// player's dead zone, sensitivity and the joystick's own invert switches.
 class JoyStickDeviceInput : public engine::Component {
     GB_COMPONENT(JoyStickDeviceInput, engine::Component)
 public:
@@ -29,9 +31,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // The device deflection for a side: keys when any is held, else the gamepad, else 0.
+    // The device deflection for a side, before the player's tuning: keys when any is held, else
+    // the gamepad, else 0.
+    engine::Vector2 RawDeviceStick(Side forSide) const;
+    // The same through the player's dead zone, sensitivity and invert switches.
     engine::Vector2 DeviceStick(Side forSide) const;
-    // Keys of a side: up, down, left, right.
+    // Keys of a side as bound now: up, down, left, right.
     static void KeysFor(Side forSide, engine::KeyCode& up, engine::KeyCode& down, engine::KeyCode& left,
                         engine::KeyCode& right);
 

@@ -65,6 +65,8 @@ void PausePanelController::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) &&
         !engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
         return;
+    // Esc that closed the Options screen (or ended its binding wait) belongs to it.
+    if (OptionsShown() || engine::NavigationScope::CancelHandledThisFrame()) return;
     if (shown)
         Continue();
     else
@@ -83,6 +85,7 @@ void PausePanelController::Pause() {
     Park(false);
     shown = true;
     engine::Time::timeScale = 0.0f;
+    if (engine::NavigationScope* scope = navigation.Get()) scope->SetEnabled(true);
     if (Timer* t = timer.Get(); t && t->stopWatch.IsRunning()) {
         t->stopWatch.Stop();
         stoppedTimer = true;
@@ -94,7 +97,20 @@ void PausePanelController::Pause() {
     }
 }
 
+bool PausePanelController::OptionsShown() const {
+    const OptionsScreen* options = optionsScreen.Get();
+    return options && options->IsShown();
+}
+
+void PausePanelController::OpenOptions() {
+    OptionsScreen* options = optionsScreen.Get();
+    if (!options || !shown) return;
+    options->Show();
+}
+
 void PausePanelController::Continue() {
+    if (OptionsShown()) optionsScreen->Hide();
+    if (engine::NavigationScope* scope = navigation.Get()) scope->SetEnabled(false);
     PlaySound("Pause Slide");
     Park(false);
     shown = false;

@@ -3,14 +3,18 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/events/navigation_scope.h"
 #include "engine/ui/tween/tween_position.h"
 #include "engine/ui/widgets/image.h"
 #include "game/scoring/timer.h"
+#include "game/shell/options_screen.h"
 
 namespace game {
 
 // The level's pause panel: freezes the game (time scale 0 and the level stopwatch), and offers
-// continue, retry, the level selection and the sound switch (the stored setting "Muted").
+// continue, retry, the level selection, the Options screen (opened over the panel; the level
+// stays paused and its Back returns here) and the sound switch (the stored setting "Muted").
+// While shown, keys and the gamepad move over its buttons (its navigation scope).
 // Every way out of the panel sets the time scale back to 1 first, so the next scene runs.
 // While hidden, the panel is parked a full canvas height above the screen (plus a margin),
 // measured again every frame, so no window shape (4:3 and 5:4 canvases are taller than the
@@ -28,17 +32,26 @@ public:
     std::string soundOn;
     // Set on the arcade scene: Home opens the level selection on the sky site.
     bool inBalloonGame = false;
-    GB_FIELDS(pauseTween, audioIcon, soundOff, soundOn, inBalloonGame)
-    GB_METHODS(Pause, Continue, GoToScene, Retry, Home, GoToSceneAfterAd, ToggleSound, PauseMusic, UpdateIconAndVolume)
+    // The Options screen over the panel; none on scenes without it.
+    engine::Handle<OptionsScreen> optionsScreen;
+    // On while the panel is shown.
+    engine::Handle<engine::NavigationScope> navigation;
+    GB_FIELDS(pauseTween, audioIcon, optionsScreen, navigation, soundOff, soundOn, inBalloonGame)
+    GB_METHODS(Pause, Continue, GoToScene, Retry, Home, GoToSceneAfterAd, ToggleSound, PauseMusic, UpdateIconAndVolume,
+               OpenOptions)
 
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
-    // Esc and the gamepad's Start pause the level, and continue it again.
+    // Esc and the gamepad's Start pause the level, and continue it again (not while the Options
+    // screen is open: Esc is its Back then).
     void Update() override;
 
     void Pause();
     void Continue();
+    // Opens the Options screen over the paused level.
+    void OpenOptions();
+    bool OptionsShown() const;
     void GoToScene(std::string scene);
     // Loads the level again from scratch.
     void Retry();

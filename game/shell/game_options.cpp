@@ -17,6 +17,7 @@
 #include "game/localization/text_size.h"
 #include "game/shell/accessibility.h"
 #include "game/shell/auto_graphics_quality.h"
+#include "game/shell/control_bindings.h"
 
 namespace game {
 namespace {
@@ -168,8 +169,36 @@ void GameOptions::SetVolume(std::string_view key, float value) {
     *target = value;
 }
 
+int GameOptions::GraphicsQualityIndex() { return static_cast<int>(StoredGraphicsQuality()); }
+
+void GameOptions::SetGraphicsQualityIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kQualityNames.size())) return;
+    SetGraphicsQuality(static_cast<game::GraphicsQuality>(index));
+}
+
+int GameOptions::RenderScaleIndex() {
+    const float stored = StoredRenderScale();
+    for (size_t i = 0; i < kRenderScales.size(); ++i)
+        if (std::abs(kRenderScales[i] - stored) < 0.01f) return static_cast<int>(i);
+    return 0;
+}
+
+void GameOptions::SetRenderScaleIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kRenderScales.size())) return;
+    SetRenderScale(kRenderScales[index]);
+}
+
+bool GameOptions::Switch(std::string_view key) { return engine::PlayerPrefs::GetInt(key, 0) == 1; }
+
+void GameOptions::SetSwitch(std::string_view key, bool on) {
+    if (key != kColourSafe && key != kReducedShake && key != kLargeTouchTargets) return;
+    engine::PlayerPrefs::SetInt(key, on ? 1 : 0);
+    ApplyStored();
+}
+
 void GameOptions::ApplyStored() {
     for (std::string_view key : {kMasterVolume, kMusicVolume, kEffectsVolume}) *VolumeTarget(key) = Volume(key);
+    ControlBindings::LoadStored();
     GameTexts::SetLanguage(GameTexts::StoredOrSystemLanguage(), false);
     TextSize::Apply(TextSize::Stored());
     Accessibility::Apply();
@@ -180,6 +209,7 @@ void GameOptions::ResetToDefaults() {
     for (std::string_view key : {kMasterVolume, kMusicVolume, kEffectsVolume, TextSize::kKey, GameTexts::kChoiceKey,
                                  kGraphicsQuality, kRenderScale})
         engine::PlayerPrefs::DeleteKey(key);
+    ControlBindings::ResetToDefaults();
     engine::PlayerPrefs::SetInt("Controls", 0);
     engine::PlayerPrefs::SetInt("ControlsSAEISO", 0);
     Accessibility::DeleteStored();

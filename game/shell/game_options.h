@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -11,10 +12,11 @@ enum class GraphicsQuality { Low, Medium, High, Auto };
 // The player's options kept in the stored settings, and applying them to the running game.
 // Volumes are floats 0..1 ("MasterVolume", "MusicVolume", "EffectsVolume", default 1); the
 // language ("LanguageChoice") and the text size ("TextSize") are kept by GameTexts and
-// TextSize; the control scheme by "Controls" and "ControlsSAEISO"; the accessibility options
-// ("ColourSafe", "ReducedShake", "LargeTouchTargets") by Accessibility; the picture by
-// "GraphicsQuality" ("Low", "Medium", "High" or "Auto", default "Auto") and "RenderScale"
-// (the share of the window's size the 3D scene is drawn at: 1, 0.75 or 0.5, default 1).
+// TextSize; the control scheme by "Controls" and "ControlsSAEISO"; the bindings and stick tuning
+// by ControlBindings; the accessibility options ("ColourSafe", "ReducedShake",
+// "LargeTouchTargets", 0/1, default 0) by Accessibility; the picture by "GraphicsQuality" ("Low",
+// "Medium", "High" or "Auto", default "Auto") and "RenderScale" (the share of the window's size
+// the 3D scene is drawn at: 1, 0.75 or 0.5, default 1).
 class GameOptions {
 public:
     static constexpr std::string_view kMasterVolume = "MasterVolume";
@@ -22,8 +24,23 @@ public:
     static constexpr std::string_view kEffectsVolume = "EffectsVolume";
     static constexpr std::string_view kGraphicsQuality = "GraphicsQuality";
     static constexpr std::string_view kRenderScale = "RenderScale";
+    static constexpr std::string_view kColourSafe = "ColourSafe";
+    static constexpr std::string_view kReducedShake = "ReducedShake";
+    static constexpr std::string_view kLargeTouchTargets = "LargeTouchTargets";
+    static constexpr std::array<std::string_view, 4> kQualityNames{"Low", "Medium", "High", "Auto"};
+    static constexpr std::array<float, 3> kRenderScales{1.0f, 0.75f, 0.5f};
 
-    // Applies every stored option (volumes, language, text size, accessibility, the picture).
+    // The Options screen's rows: the stored quality as an index of kQualityNames (the order of
+    // GraphicsQuality), the render scale as an index of kRenderScales (0 when unknown).
+    static int GraphicsQualityIndex();
+    static void SetGraphicsQualityIndex(int index);
+    static int RenderScaleIndex();
+    static void SetRenderScaleIndex(int index);
+    // An accessibility switch (kColourSafe, kReducedShake, kLargeTouchTargets).
+    static bool Switch(std::string_view key);
+    static void SetSwitch(std::string_view key, bool on);
+
+    // Applies every stored option (volumes, language, text size, bindings, accessibility, the picture).
     static void ApplyStored();
     static float Volume(std::string_view key);
     // Stores a volume (clamped to 0..1) and applies it at once.
@@ -44,8 +61,11 @@ public:
     // A quality by its name, any letter case; nullopt for anything else.
     static std::optional<GraphicsQuality> ParseGraphicsQuality(std::string_view name);
     // Every option back to its default: full volumes, the system's language, normal text, the
-    // Simple scheme with the SAE pattern, the accessibility options off, Auto graphics at full
-    // render scale. Applied at once.
+    // TextSize; the control scheme by "Controls" and "ControlsSAEISO"; the bindings and stick tuning
+    // by ControlBindings; the accessibility options ("ColourSafe", "ReducedShake",
+    // "LargeTouchTargets", 0/1, default 0) by Accessibility; the picture by "GraphicsQuality" ("Low",
+    // "Medium", "High" or "Auto", default "Auto") and "RenderScale" (the share of the window's size
+    // the 3D scene is drawn at: 1, 0.75 or 0.5, default 1).
     static void ResetToDefaults();
     // Writes the settings now, so a choice holds even if the game is closed abruptly.
     static void SaveNow();

@@ -1,14 +1,18 @@
-// The Options screen of the main menu: opened from the OPTIONS button, each choice stored and
-// applied at once, everything read back after a restart, and the defaults restored.
+// The Options screen of the main menu: opened from the OPTIONS button, each choice of its four
+// tabs stored and applied at once, everything read back after a restart, and the defaults restored.
 #include "game/shell/options_screen.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
 #include "engine/io/content.h"
 #include "engine/io/player_prefs.h"
 #include "engine/reflect/prefab_library.h"
@@ -17,6 +21,7 @@
 #include "engine/ui/widgets/text.h"
 #include "game/localization/game_texts.h"
 #include "game/localization/text_size.h"
+#include "game/shell/control_bindings.h"
 #include "game/shell/game_options.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
@@ -77,10 +82,31 @@ TEST_F(OptionsScreenTest, EveryOptionIsStoredAppliedAndReadBackAfterARestart) {
     game::OptionsScreen* screen = Screen();
     ASSERT_NE(screen, nullptr);
     screen->Show();
-    Find("Canvas/OptionsScreen/Screen/Panel/Language/Choice1/Face")->Press();
-    Find("Canvas/OptionsScreen/Screen/Panel/TextSize/Choice2/Face")->Press();
-    Find("Canvas/OptionsScreen/Screen/Panel/Scheme/Choice1/Face")->Press();
-    Find("Canvas/OptionsScreen/Screen/Panel/Pattern/Choice1/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/General/Language/Choice1/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/General/TextSize/Choice2/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Tabs/Tab1/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Controls/Scheme/Choice1/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Controls/Pattern/Choice1/Face")->Press();
+    screen->deadZoneSlider->SetValue(25.0f);
+    screen->sensitivitySlider->SetValue(1.5f);
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Controls/Invert/Axis1/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Controls/Invert/Axis2/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Controls/Swap/Choice1/Face")->Press();
+    // A binding through its button: the wait takes the next key.
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Controls/Bindings/LeftUp/Key/Face")->Press();
+    Step();
+    Input::QueueKey(KeyCode::W, true);
+    Step();
+    Input::QueueKey(KeyCode::W, false);
+    Step();
+    Find("Canvas/OptionsScreen/Screen/Panel/Tabs/Tab2/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Graphics/Quality/Choice0/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Pages/Graphics/RenderScale/Choice2/Face")->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Tabs/Tab3/Face")->Press();
+    for (const char* row : {"ColourSafe", "ReducedShake", "LargeTouch"})
+        Find(("Canvas/OptionsScreen/Screen/Panel/Pages/Accessibility/" + std::string(row) + "/Choice1/Face").c_str())
+            ->Press();
+    Find("Canvas/OptionsScreen/Screen/Panel/Tabs/Tab0/Face")->Press();
     screen->masterSlider->SetValue(0.5f);
     screen->musicSlider->SetValue(0.25f);
     screen->effectsSlider->SetValue(0.75f);
@@ -98,8 +124,8 @@ TEST_F(OptionsScreenTest, EveryOptionIsStoredAppliedAndReadBackAfterARestart) {
         Transform* t = SceneObject::Find(face)->transform().Find("Tick");
         return t && t->sceneObject().activeSelf();
     };
-    EXPECT_TRUE(tick("Canvas/OptionsScreen/Screen/Panel/Language/Choice1/Face"));
-    EXPECT_FALSE(tick("Canvas/OptionsScreen/Screen/Panel/Language/Choice0/Face"));
+    EXPECT_TRUE(tick("Canvas/OptionsScreen/Screen/Panel/Pages/General/Language/Choice1/Face"));
+    EXPECT_FALSE(tick("Canvas/OptionsScreen/Screen/Panel/Pages/General/Language/Choice0/Face"));
 
     // Closing the screen writes the settings; a restart reads the file again and the game applies what it holds.
     Find("Canvas/OptionsScreen/Screen/Panel/Done/Face")->Press();
@@ -116,14 +142,36 @@ TEST_F(OptionsScreenTest, EveryOptionIsStoredAppliedAndReadBackAfterARestart) {
     EXPECT_FLOAT_EQ(AudioListener::effectsSetting, 0.75f);
     EXPECT_EQ(PlayerPrefs::GetInt("Controls", 0), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("ControlsSAEISO", 0), 1);
+    using game::ControlBindings;
+    EXPECT_FLOAT_EQ(ControlBindings::DeadZone(), 0.25f);
+    EXPECT_FLOAT_EQ(ControlBindings::Sensitivity(), 1.5f);
+    EXPECT_EQ((std::vector<bool>{ControlBindings::Inverted(0), ControlBindings::Inverted(1),
+                                 ControlBindings::Inverted(2), ControlBindings::Inverted(3)}),
+              (std::vector<bool>{false, true, true, false}));
+    EXPECT_TRUE(ControlBindings::Swapped());
+    EXPECT_EQ(ControlBindings::Key(game::MotionDirection::LeftUp), KeyCode::W);
+    EXPECT_EQ(PlayerPrefs::GetString("Bind.LeftUp.Key"), "W") << "bindings are stored by readable names";
+    // The graphics and accessibility choices, as their readers expect them.
+    EXPECT_EQ(PlayerPrefs::GetString("GraphicsQuality"), "Low");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("RenderScale"), 0.5f);
+    for (const char* key : {"ColourSafe", "ReducedShake", "LargeTouchTargets"}) EXPECT_EQ(PlayerPrefs::GetInt(key), 1);
 
-    // Back to the defaults: full volume, normal text, Simple and SAE, the system's language.
+    // Back to the defaults: full volume, normal text, Simple and SAE, the system's language, the
+    // default bindings and tuning, Auto quality at full scale, every accessibility switch off.
     game::GameOptions::ResetToDefaults();
     EXPECT_FLOAT_EQ(AudioListener::masterSetting, 1.0f);
     EXPECT_EQ(game::TextSize::Stored(), game::TextSize::Step::Normal);
     EXPECT_EQ(PlayerPrefs::GetInt("Controls", 1), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("ControlsSAEISO", 1), 0);
     EXPECT_FALSE(PlayerPrefs::HasKey(GameTexts::kChoiceKey));
+    EXPECT_FLOAT_EQ(ControlBindings::DeadZone(), 0.0f);
+    EXPECT_FLOAT_EQ(ControlBindings::Sensitivity(), 1.0f);
+    for (int axis = 0; axis < 4; ++axis) EXPECT_FALSE(ControlBindings::Inverted(axis));
+    EXPECT_FALSE(ControlBindings::Swapped());
+    EXPECT_EQ(ControlBindings::Key(game::MotionDirection::LeftUp), KeyCode::T);
+    EXPECT_EQ(PlayerPrefs::GetString("GraphicsQuality"), "Auto");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("RenderScale"), 1.0f);
+    for (const char* key : {"ColourSafe", "ReducedShake", "LargeTouchTargets"}) EXPECT_EQ(PlayerPrefs::GetInt(key), 0);
 }
 
 TEST_F(OptionsScreenTest, OutOfRangeChoicesChangeNothing) {

@@ -1,6 +1,8 @@
 // The whole game in Spanish: every scene of the build list is opened headless with the Spanish
-// table and run for a few seconds (a level also paused once and its controls help opened once); every label on screen
-// must show a text of the Spanish table (or only numbers and symbols) and must fit its rectangle.
+// table and run for a few seconds (a level also paused once and its controls help opened once; the
+// Options screen opened on each of its tabs, from the main menu and from a level's pause panel,
+// with a binding wait shown once); every label on screen must show a text of the Spanish table (or
+// only numbers and symbols) and must fit its rectangle.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -22,6 +24,7 @@
 #include "game/localization/game_texts.h"
 #include "game/localization/text_size.h"
 #include "game/scoring/pause_panel_controller.h"
+#include "game/shell/options_screen.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
 
@@ -86,6 +89,23 @@ protected:
         }
     }
 
+    // Every tab of an open Options screen, and the Controls tab waiting for a key; closed after.
+    void WalkOptions(const std::string& scene, game::OptionsScreen& options) {
+        ASSERT_TRUE(options.IsShown()) << scene;
+        for (int tab = 0; tab < 4; ++tab) {
+            options.ShowTab(tab);
+            Step(2);
+            CheckLabels(scene + " Options tab " + std::to_string(tab));
+        }
+        options.ShowTab(1);
+        options.CaptureKey(0);
+        Step(2);
+        CheckLabels(scene + " Options waiting for a key");
+        options.Back();
+        options.Hide();
+        Step();
+    }
+
     void Walk(const std::string& scene) {
         ASSERT_TRUE(SceneManager::LoadSceneNow(scene)) << scene;
         for (int half = 0; half < 8; ++half) {
@@ -96,7 +116,14 @@ protected:
                     panels.front()->Pause();
                     Step(60);
                     CheckLabels(scene);
+                    if (panels.front()->optionsScreen) {
+                        panels.front()->OpenOptions();
+                        WalkOptions(scene, *panels.front()->optionsScreen);
+                    }
                     panels.front()->Continue();
+                } else if (auto screens = FindObjectsOfType<game::OptionsScreen>(); !screens.empty()) {
+                    screens.front()->Show();
+                    WalkOptions(scene, *screens.front());
                 }
             }
             if (half == 5) {
