@@ -169,9 +169,12 @@ TEST_F(OptionsScreenTest, EveryOptionIsStoredAppliedAndReadBackAfterARestart) {
     for (int axis = 0; axis < 4; ++axis) EXPECT_FALSE(ControlBindings::Inverted(axis));
     EXPECT_FALSE(ControlBindings::Swapped());
     EXPECT_EQ(ControlBindings::Key(game::MotionDirection::LeftUp), KeyCode::T);
-    EXPECT_EQ(PlayerPrefs::GetString("GraphicsQuality"), "Auto");
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("RenderScale"), 1.0f);
-    for (const char* key : {"ColourSafe", "ReducedShake", "LargeTouchTargets"}) EXPECT_EQ(PlayerPrefs::GetInt(key), 0);
+    // The picture and the switches read as their defaults (reset removes them from the settings).
+    EXPECT_EQ(game::GameOptions::StoredGraphicsQuality(), game::GraphicsQuality::Auto);
+    EXPECT_FLOAT_EQ(game::GameOptions::StoredRenderScale(), 1.0f);
+    for (const char* key : {"ColourSafe", "ReducedShake", "LargeTouchTargets"}) {
+        EXPECT_FALSE(game::GameOptions::Switch(key)) << key;
+    }
 }
 
 TEST_F(OptionsScreenTest, OutOfRangeChoicesChangeNothing) {
