@@ -14,6 +14,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
+#include "engine/io/text_file.h"
 #include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
 #include "game/autopilot/arcade_pilot.h"
@@ -24,6 +25,10 @@
 #include "game/report/attempt_recorder.h"
 #include "game/report/expert_reference.h"
 #include "game/report/history_export.h"
+#include "game/report/play_recording.h"
+#include "game/report/play_state_hash.h"
+#include "game/report/play_tape.h"
+#include "game/report/replay_runner.h"
 #include "game/shell/dev_mode.h"
 #include "game/shell/game_options.h"
 #include "game/shell/level_data.h"
@@ -57,6 +62,59 @@ bool SetLevelResult(const std::string& text) {
     game::LevelDoneData::isFail = parts.size() == 4;
     game::LevelDoneData::isWaterFailState = parts.size() == 4 && parts[3] == "water";
     return true;
+}
+
+int ExportRecording(const std::string& number, const std::string& file) {
+    int64_t n = 0;
+    try {
+        size_t used = 0;
+        n = std::stoll(number, &used);
+        if (used != number.size()) n = 0;
+    } catch (const std::exception&) {
+        n = 0;
+    }
+    if (n <= 0) {
+        std::fprintf(stderr, "--export-recording: %s is not an attempt number\n", number.c_str());
+        return 2;
+    }
+    const std::vector<uint8_t> bytes = game::AttemptHistory::Shared().LoadRecording(n);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "Attempt %lld has no recording in %s\n", static_cast<long long>(n),
+                     game::AttemptHistory::Shared().File().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!game::PlayRecording::Decode(bytes, &error)) {
+        std::fprintf(stderr, "The recording of attempt %lld does not read: %s\n", static_cast<long long>(n),
+                     error.c_str());
+        return 1;
+    }
+    if (!engine::TextFile::Write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        std::fprintf(stderr, "Cannot write %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("Wrote the recording of attempt %lld (%zu bytes) to %s\n", static_cast<long long>(n), bytes.size(),
+                file.c_str());
+    return 0;
+}
+
+int PlayRecordingFile(const std::string& file) {
+    std::string error;
+    const std::optional<game::PlayRecording> recording = game::PlayRecording::Read(file, &error);
+    if (!recording) {
+        std::fprintf(stderr, "Cannot play %s: the recording %s\n", file.c_str(), error.c_str());
+        return 2;
+    }
+    engine::Content::Install();
+    std::printf("Recorded: %s\n", game::ReplayRunner::Describe(*recording).c_str());
+    const game::ReplayOutcome outcome = game::ReplayRunner::PlayHeadless(*recording);
+    if (!outcome.played) {
+        std::fprintf(stderr, "%s\n", outcome.message.c_str());
+        return 2;
+    }
+    if (outcome.result) std::printf("Replayed: %s\n", game::ReplayRunner::Describe(*outcome.result).c_str());
+    std::printf("%s\n", outcome.message.c_str());
+    return outcome.matches ? 0 : 1;
 }
 
 }  // namespace
@@ -108,6 +166,18 @@ int main(int argc, char** argv) {
     cli.add_option("--write-expert-reference", expertReference,
                    "Let the autopilot play every level with a result screen headless (seed --seed, default 1) and "
                    "write its metrics to FILE (the report's expert reference, content/report/expert.json) and exit");
+    bool printStateHash = false;
+    cli.add_flag("--print-state-hash", printStateHash,
+                 "Headless: print a hash of the level's state (dirt cells, bodies, rig, score) after the last frame");
+    std::string replayFile;
+    cli.add_option("--replay", replayFile,
+                   "Play a recording (see --export-recording) headless, print its result and exit: 0 when it ends as "
+                   "recorded, 1 when not, 2 when it cannot be read or played");
+    std::vector<std::string> exportRecording;
+    cli.add_option("--export-recording", exportRecording,
+                   "Write the recording of attempt N of the data folder's history (the number in --export-history's "
+                   "CSV) to FILE and exit")
+        ->expected(2);
     CLI11_PARSE(cli, argc, argv);
     game::DevMode::enabled = window.developerMode;
     // The default size follows a smaller screen; a size asked for is kept.
@@ -137,10 +207,13 @@ int main(int argc, char** argv) {
 
     if (validateContent) return game::RunContentValidation();
     if (!exportHistory.empty()) return game::HistoryExport::WriteShared(exportHistory) ? 0 : 1;
+    if (!exportRecording.empty()) return ExportRecording(exportRecording[0], exportRecording[1]);
+    if (!replayFile.empty()) return PlayRecordingFile(replayFile);
     if (!expertReference.empty()) {
         engine::Content::Install();
         game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
         game::AttemptRecorder::InstallForLevels();
+        game::PlayTape::Instance().SetRecording(true);
         return game::ExpertReference::Generate(expertReference, run.seed.value_or(1)) ? 0 : 1;
     }
     // Every label shows its text in the player's language from the first frame.
@@ -156,7 +229,12 @@ int main(int argc, char** argv) {
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     // Every level played is measured for the operator's report.
     game::AttemptRecorder::InstallForLevels();
+    game::PlayTape::Instance().SetRecording(true);
     if (headless) {
+        if (printStateHash)
+            run.onFinished = [] {
+                std::printf("State hash: %s\n", game::PlayStateHash::Hex(game::PlayStateHash::OfScene()).c_str());
+            };
         const int code = game::RunHeadless(run);
         if (autopilot) std::printf("Planner worst frame: %.2f ms\n", game::Autopilot::WorstPlanFrameMs());
         return game::AttemptHistory::FlushShared() || code != 0 ? code : 1;
