@@ -22,6 +22,7 @@
 #include "engine/time/time.h"
 #include "game/autopilot/autopilot.h"
 #include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/report/play_tape.h"
 #include "game/scoring/score_manager.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_runtime.h"
@@ -66,6 +67,8 @@ Dumps PlayInProcess(int frames) {
     engine::Random::Seed(1);
     engine::Content::Install();
     game::Autopilot::InstallForLevels(1);
+    // The game records every level it plays, and the recording is what the level reads.
+    game::PlayTape::Instance().SetRecording(true);
     Dumps out;
     if (!engine::SceneManager::LoadSceneNow("Dirt1")) return out;
     int held = 0, last = 0, maxFill = 0;
@@ -90,6 +93,7 @@ Dumps PlayInProcess(int frames) {
     engine::Runtime::Reset();
     engine::PrefabLibrary::Clear();
     engine::Clock::Set(nullptr);
+    game::PlayTape::Instance().SetRecording(false);
     return out;
 }
 
