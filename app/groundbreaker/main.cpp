@@ -102,7 +102,7 @@ int PlayRecordingFile(const std::string& file) {
     std::string error;
     const std::optional<game::PlayRecording> recording = game::PlayRecording::Read(file, &error);
     if (!recording) {
-        std::fprintf(stderr, "Cannot play %s: the recording %s\n", file.c_str(), error.c_str());
+        std::fprintf(stderr, "Cannot play %s: %s\n", file.c_str(), error.c_str());
         return 2;
     }
     engine::Content::Install();

@@ -162,14 +162,14 @@ bool ReadFrames(Reader& r, size_t count, std::vector<RecordedFrame>& frames, std
         if (head & RunBit) {
             const size_t n = (head & 0x7F) + 1u;
             if (frames.empty() || frames.size() + n > count) {
-                error = "a run of frames does not fit";
+                error = "the recording is damaged (a run of frames does not fit)";
                 return false;
             }
             frames.insert(frames.end(), n, last);
             continue;
         }
         if (head & ~0x3F) {
-            error = "unknown frame fields";
+            error = "the recording is damaged (unknown frame fields)";
             return false;
         }
         RecordedFrame f = last;
@@ -178,23 +178,23 @@ bool ReadFrames(Reader& r, size_t count, std::vector<RecordedFrame>& frames, std
             if (head & (2 << i)) f.axes[i] = static_cast<int8_t>(r.U8());
         if (head & ButtonsChanged) f.buttons = r.U8();
         if (frames.empty() && head != 0x3F) {
-            error = "the first frame is incomplete";
+            error = "the recording is damaged (its first frame is incomplete)";
             return false;
         }
         if (!std::isfinite(f.step) || f.step < 0.0f || f.step > 1.0f) {
-            error = "a frame step out of range";
+            error = "the recording is damaged (a frame step out of range)";
             return false;
         }
         for (int8_t a : f.axes)
             if (a < -127) {
-                error = "a joystick value out of range";
+                error = "the recording is damaged (a joystick value out of range)";
                 return false;
             }
         frames.push_back(f);
         last = f;
     }
     if (!r.ok) {
-        error = "truncated";
+        error = "the recording is cut short";
         return false;
     }
     return true;
@@ -254,10 +254,12 @@ std::optional<PlayRecording> PlayRecording::Decode(std::span<const uint8_t> byte
         if (error) *error = std::move(reason);
         return std::nullopt;
     };
-    if (bytes.size() < sizeof Magic + 1 + 4) return fail(bytes.empty() ? "empty" : "truncated");
-    if (!std::equal(std::begin(Magic), std::end(Magic), bytes.begin())) return fail("not a recording");
+    if (bytes.size() < sizeof Magic + 1 + 4)
+        return fail(bytes.empty() ? "the file is empty" : "the recording is cut short");
+    if (!std::equal(std::begin(Magic), std::end(Magic), bytes.begin())) return fail("the file is not a recording");
     if (bytes[sizeof Magic] != Version)
-        return fail("made by another version of the game (format " + std::to_string(bytes[sizeof Magic]) + ")");
+        return fail("the recording was made by another version of the game (format " +
+                    std::to_string(bytes[sizeof Magic]) + ")");
     const std::span<const uint8_t> body = bytes.first(bytes.size() - 4);
     Reader tail(bytes.last(4));
     const uint32_t stored = tail.U32();
@@ -281,22 +283,23 @@ std::optional<PlayRecording> PlayRecording::Decode(std::span<const uint8_t> byte
     p.damagePoints = r.F32();
     p.stateHash = r.U64();
     const uint64_t frameCount = r.Varint();
-    if (!r.ok) return fail("truncated");
-    if (Checksum(body) != stored) return fail("checksum does not match (the file is damaged)");
-    if (p.level.empty() || p.level.size() > MaxLevelName) return fail("no level name");
-    if (outcome > 2 || stars > 7 || p.controls > 1 || p.controlsSAEISO > 1) return fail("a header value out of range");
+    if (!r.ok) return fail("the recording is cut short");
+    if (Checksum(body) != stored) return fail("the recording is damaged (its checksum does not match)");
+    if (p.level.empty() || p.level.size() > MaxLevelName) return fail("the recording names no level");
+    if (outcome > 2 || stars > 7 || p.controls > 1 || p.controlsSAEISO > 1)
+        return fail("the recording is damaged (a header value out of range)");
     if (!std::isfinite(p.clocks.time) || !std::isfinite(p.clocks.unscaledTime) || !std::isfinite(p.clocks.fixedTime) ||
         !std::isfinite(p.clocks.fixedCarry) || !std::isfinite(p.durationSeconds) || !std::isfinite(p.damagePoints))
-        return fail("a header value out of range");
+        return fail("the recording is damaged (a header value out of range)");
     p.outcome = outcome == 1 ? "Crashed" : outcome == 2 ? "WaterMain" : "Finished";
     p.correctStar = stars & 1;
     p.timeStar = stars & 2;
     p.damageStar = stars & 4;
-    if (frameCount > MaxFrames) return fail("too many frames");
+    if (frameCount > MaxFrames) return fail("the recording holds more frames than any play could");
     if (!ReadFrames(r, static_cast<size_t>(frameCount), p.frames, why)) return fail(why);
     const uint64_t ghostCount = r.Varint();
-    if (!r.ok) return fail("truncated");
-    if (ghostCount > frameCount / GhostInterval + 1) return fail("too many ghost samples");
+    if (!r.ok) return fail("the recording is cut short");
+    if (ghostCount > frameCount / GhostInterval + 1) return fail("the recording is damaged (too many ghost samples)");
     p.ghost.reserve(static_cast<size_t>(ghostCount));
     std::array<int64_t, GhostValues> last{};
     constexpr int64_t Limit = static_cast<int64_t>(1000.0f * GhostScale);
@@ -306,7 +309,7 @@ std::optional<PlayRecording> PlayRecording::Decode(std::span<const uint8_t> byte
             int64_t& v = last[static_cast<size_t>(i)];
             const int64_t d = r.Signed();
             if (d > 2 * Limit || d < -2 * Limit || v + d > Limit || v + d < -Limit)
-                return fail("a ghost value out of range");
+                return fail("the recording is damaged (a ghost value out of range)");
             v += d;
             const float value = static_cast<float>(v) / GhostScale;
             if (i < 5)
@@ -314,10 +317,10 @@ std::optional<PlayRecording> PlayRecording::Decode(std::span<const uint8_t> byte
             else
                 g.progress = value;
         }
-        if (!r.ok) return fail("truncated");
+        if (!r.ok) return fail("the recording is cut short");
         p.ghost.push_back(g);
     }
-    if (!r.AtEnd()) return fail("bytes after the end");
+    if (!r.AtEnd()) return fail("the recording is damaged (bytes after its end)");
     return p;
 }
 
@@ -329,7 +332,7 @@ bool PlayRecording::Write(const std::filesystem::path& file) const {
 std::optional<PlayRecording> PlayRecording::Read(const std::filesystem::path& file, std::string* error) {
     const std::optional<std::string> text = engine::TextFile::Read(file);
     if (!text) {
-        if (error) *error = "cannot be read";
+        if (error) *error = "the file cannot be read";
         return std::nullopt;
     }
     return Decode(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()), error);

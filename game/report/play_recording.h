@@ -76,8 +76,9 @@ struct PlayRecording {
     // The compact form: run-length frames, changed fields only, delta-coded ghost samples and a
     // checksum.
     std::vector<uint8_t> Encode() const;
-    // Reads Encode's form; nullopt with *error set ("truncated", "checksum", ...) when the
-    // bytes are not a whole recording.
+    // Reads Encode's form; nullopt with *error set to the reason ("the recording is cut short",
+    // "the recording is damaged (its checksum does not match)", ...) when the bytes are not a
+    // whole recording.
     static std::optional<PlayRecording> Decode(std::span<const uint8_t> bytes, std::string* error);
 
     // A recording file: the encoded bytes. Write replaces the file atomically.

@@ -107,8 +107,8 @@ TEST_F(ReplayCommandTest, AnExportedAttemptPlaysAgainToItsResultAndABadOneIsRefu
         return std::string(b.begin(), b.end());
     };
     const Case cases[] = {
-        {"cut short", bytes->substr(0, bytes->size() / 2), 2, "the recording checksum does not match"},
-        {"not a recording", "GROUNDBREAKER", 2, "the recording not a recording"},
+        {"cut short", bytes->substr(0, bytes->size() / 2), 2, "the recording is damaged (its checksum does not match)"},
+        {"not a recording", "GROUNDBREAKER", 2, "the file is not a recording"},
         {"a result it did not earn", text(claimsMore), 1, "The replay did not end as recorded."},
         {"another version of the level", text(otherContent), 2,
          "This recording was made with a different version of Dirt1"},

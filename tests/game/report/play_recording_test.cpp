@@ -33,13 +33,14 @@ game::PlayRecording Sample() {
     for (int i = 0; i < 700; ++i) {
         game::RecordedFrame f;
         f.step = i < 300 ? 1.0f / 60.0f : (i % 7 == 0 ? 17.0f / 1200.0f : 20.0f / 1200.0f);
-        f.axes = {static_cast<int8_t>(i < 200 ? 0 : (i / 3) % 255 - 127), static_cast<int8_t>(i % 2 ? 127 : -127),
-                  0, static_cast<int8_t>(i > 650 ? 5 : 0)};
+        f.axes = {static_cast<int8_t>(i < 200 ? 0 : (i / 3) % 255 - 127), static_cast<int8_t>(i % 2 ? 127 : -127), 0,
+                  static_cast<int8_t>(i > 650 ? 5 : 0)};
         f.buttons = i > 400 && i < 450 ? 3 : 0;
         r.frames.push_back(f);
     }
     for (int i = 0; i < 700 / game::PlayRecording::GhostInterval + 1; ++i)
-        r.ghost.push_back({.channels = {0.1f * (i % 10), 0.5f, 1.0f - 0.001f * i, 0.25f, 0.0f}, .progress = i / 117.0f});
+        r.ghost.push_back(
+            {.channels = {0.1f * (i % 10), 0.5f, 1.0f - 0.001f * i, 0.25f, 0.0f}, .progress = i / 117.0f});
     return r;
 }
 
@@ -99,10 +100,16 @@ TEST(PlayRecordingTest, JoystickValuesKeepSevenBitsEachWay) {
     struct Case {
         float value;
         int8_t quantised;
-    } cases[] = {{0.0f, 0},     {1.0f, 127},   {-1.0f, -127},
+    } cases[] = {{0.0f, 0},
+                 {1.0f, 127},
+                 {-1.0f, -127},
                  {0.5f, 64},  // 63.5 rounds away from zero
-                 {-0.5f, -64},  {0.004f, 1},   {0.0039f, 0},
-                 {1.5f, 127},   {-3.0f, -127}, {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {-0.5f, -64},
+                 {0.004f, 1},
+                 {0.0039f, 0},
+                 {1.5f, 127},
+                 {-3.0f, -127},
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
                  {std::numeric_limits<float>::infinity(), 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(game::RecordedFrame::Quantise(c.value), c.quantised) << c.value;
@@ -119,18 +126,18 @@ TEST(PlayRecordingTest, DamagedBytesAreRefusedWithAReason) {
         const char* reason;
     };
     std::vector<Case> cases;
-    cases.push_back({"empty", {}, "empty"});
-    cases.push_back({"another file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "not a recording"});
+    cases.push_back({"empty", {}, "the file is empty"});
+    cases.push_back({"another file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "the file is not a recording"});
     std::vector<uint8_t> future = good;
     future[4] = 9;
-    cases.push_back({"a later format", future, "another version"});
+    cases.push_back({"a later format", future, "made by another version of the game (format 9)"});
     std::vector<uint8_t> flipped = good;
     flipped[good.size() / 2] ^= 0x10;
-    cases.push_back({"one bit flipped", flipped, "checksum"});
+    cases.push_back({"one bit flipped", flipped, "damaged (its checksum does not match)"});
     std::vector<uint8_t> longer = good;
     longer.insert(longer.end() - 4, 0x81);
-    cases.push_back({"a byte too many", longer, "checksum"});
-    cases.push_back({"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "truncated"});
+    cases.push_back({"a byte too many", longer, "damaged (its checksum does not match)"});
+    cases.push_back({"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "cut short"});
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(game::PlayRecording::Decode(c.bytes, &error)) << c.what;
