@@ -156,6 +156,9 @@ void PlayTape::Play() {
             if (!j) continue;
             j->SetX(RecordedFrame::Value(f.axes[static_cast<size_t>(2 * s)]));
             j->SetY(RecordedFrame::Value(f.axes[static_cast<size_t>(2 * s + 1)]));
+            // The knob shows what the player's thumb did.
+            j->inputPoint = {j->RawX(), j->RawY()};
+            j->PlaceKnob();
         }
     }
     for (size_t i = 0; i < buttons.size(); ++i)

@@ -41,6 +41,14 @@ inline constexpr const char* Exported = "History saved to";
 inline constexpr const char* ExportFailed = "The history could not be saved";
 inline constexpr const char* SharingOn = "Sharing: on";
 inline constexpr const char* SharingOff = "Sharing: off";
+inline constexpr const char* WatchReplay = "Watch replay";
+inline constexpr const char* NoRecording = "This attempt has no recording to watch.";
+inline constexpr const char* RecordingRefused =
+    "This recording was made with a different version of this level and cannot be played again.";
+inline constexpr const char* Replay = "REPLAY";
+inline constexpr const char* Play = "Play";
+inline constexpr const char* Pause = "Pause";
+inline constexpr const char* BackToReport = "Back to report";
 inline constexpr const char* Seconds = "s";
 inline constexpr const char* Percent = "%";
 inline constexpr const char* Degrees = "deg";
