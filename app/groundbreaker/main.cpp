@@ -29,6 +29,8 @@
 #include "game/report/play_state_hash.h"
 #include "game/report/play_tape.h"
 #include "game/report/replay_runner.h"
+#include "game/report/replay_viewer.h"
+#include "game/report/report_screen.h"
 #include "game/shell/dev_mode.h"
 #include "game/shell/game_options.h"
 #include "game/shell/level_data.h"
@@ -173,6 +175,10 @@ int main(int argc, char** argv) {
     cli.add_option("--replay", replayFile,
                    "Play a recording (see --export-recording) headless, print its result and exit: 0 when it ends as "
                    "recorded, 1 when not, 2 when it cannot be read or played");
+    std::string watchFile;
+    cli.add_option("--watch", watchFile,
+                   "Windowed: watch a recording (see --export-recording) in its level with the replay's controls; "
+                   "leaving it opens the report");
     std::vector<std::string> exportRecording;
     cli.add_option("--export-recording", exportRecording,
                    "Write the recording of attempt N of the data folder's history (the number in --export-history's "
@@ -243,6 +249,21 @@ int main(int argc, char** argv) {
     engine::Content::Install();
     engine::Random::SeedOrDraw(run.seed);
     window.scene = run.scene;
+    if (!watchFile.empty()) {
+        std::string error;
+        std::optional<game::PlayRecording> recording = game::PlayRecording::Read(watchFile, &error);
+        if (!recording) {
+            std::fprintf(stderr, "Cannot play %s: %s\n", watchFile.c_str(), error.c_str());
+            return 2;
+        }
+        if (std::optional<std::string> refusal = game::ReplayRunner::Refusal(*recording)) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return 2;
+        }
+        window.scene = recording->level;
+        game::ReportScreen::requestedLevel = recording->level;
+        if (!game::ReplayViewer::Watch(std::move(*recording), "Report")) return 2;
+    }
     window.frames = std::max(0, run.frames);
     const int code = engine::RunWindowed(window);
     if (!game::AttemptHistory::FlushShared() && code == 0) return 1;
