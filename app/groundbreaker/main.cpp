@@ -23,6 +23,7 @@
 #include "game/localization/game_texts.h"
 #include "game/report/attempt_history.h"
 #include "game/report/attempt_recorder.h"
+#include "game/report/expert_ghost.h"
 #include "game/report/expert_reference.h"
 #include "game/report/history_export.h"
 #include "game/report/play_recording.h"
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
     cli.add_option("--replay", replayFile,
                    "Play a recording (see --export-recording) headless, print its result and exit: 0 when it ends as "
                    "recorded, 1 when not, 2 when it cannot be read or played");
+    bool expertGhost = false;
+    cli.add_flag("--expert-ghost", expertGhost,
+                 "Turn on the expert's ghost in every level (the stored ExpertGhost setting) before starting");
     std::string watchFile;
     cli.add_option("--watch", watchFile,
                    "Windowed: watch a recording (see --export-recording) in its level with the replay's controls; "
@@ -235,6 +239,8 @@ int main(int argc, char** argv) {
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     // Every level played is measured for the operator's report.
     game::AttemptRecorder::InstallForLevels();
+    if (expertGhost) game::ExpertGhost::SetEnabled(true);
+    game::ExpertGhost::InstallForLevels();
     game::PlayTape::Instance().SetRecording(true);
     if (headless) {
         if (printStateHash)
