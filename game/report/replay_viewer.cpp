@@ -27,6 +27,7 @@
 #include "game/report/replay_runner.h"
 #include "game/report/report_screen.h"
 #include "game/report/report_texts.h"
+#include "game/scoring/pause_panel_controller.h"
 
 namespace game {
 
@@ -65,6 +66,8 @@ void End() {
     engine::Time::timeScale = 1.0f;
 }
 
+void RunOn(size_t frame);
+
 // Builds the level again and runs it to frame without drawing.
 void PlayFromStartTo(size_t frame) {
     Session& s = State();
@@ -76,18 +79,25 @@ void PlayFromStartTo(size_t frame) {
         End();
         return;
     }
-    while (tape.ReplayPosition() < frame && !tape.ReplayDone())
+    RunOn(frame);
+}
+
+// Runs recorded frames without drawing up to frame; stops early should the game stand still
+// (a frame that takes no recorded frame).
+void RunOn(size_t frame) {
+    PlayTape& tape = PlayTape::Instance();
+    while (tape.ReplayPosition() < frame && !tape.ReplayDone()) {
+        const size_t before = tape.ReplayPosition();
         engine::Runtime::Step(tape.NextStep(), engine::FrameOptions{.render = false});
+        if (tape.ReplayPosition() == before) break;
+    }
 }
 
 void RunTo(size_t frame) {
-    PlayTape& tape = PlayTape::Instance();
-    if (frame < tape.ReplayPosition()) {
+    if (frame < PlayTape::Instance().ReplayPosition())
         PlayFromStartTo(frame);
-        return;
-    }
-    while (tape.ReplayPosition() < frame && !tape.ReplayDone())
-        engine::Runtime::Step(tape.NextStep(), engine::FrameOptions{.render = false});
+    else
+        RunOn(frame);
 }
 
 void Drive(float realStep) {
@@ -212,6 +222,10 @@ void ReplayViewer::Start() {
                 if (engine::Image* base = j->GetComponent<engine::Image>()) base->raycastTarget = false;
     for (HoeRamButtonController* b : engine::FindObjectsOfType<HoeRamButtonController>())
         if (engine::Image* image = b->GetComponent<engine::Image>()) image->raycastTarget = false;
+    // The level's own pause would stop its stopwatch where the attempt did not; the viewer's
+    // play and pause take its place.
+    for (PausePanelController* panel : engine::FindObjectsOfType<PausePanelController>()) panel->SetEnabled(false);
+    if (engine::SceneObject* pause = engine::SceneObject::Find("PauseButtonReal")) pause->SetActive(false);
 }
 
 void ReplayViewer::Update() {
