@@ -20,12 +20,13 @@ declare -A max_len=(
   [scene_file]=16384 [prefab_file]=16384 [build_list]=4096 [sprites]=4096 [sound_recipe]=4096
   [animator_controller]=8192 [materials]=4096 [deployment_settings]=4096 [geocoding_reply]=8192
   [downloaded_picture]=16384 [web_view_lines]=16384 [report_file]=8192
+  [replay_file]=16384
   # Room for the devserver's deep-nesting seeds (200 KB) and for inputs grown from them.
   [devserver_request]=262144
 )
 targets=(reply_handler cache_line localization progress_file settings_file scene_file prefab_file build_list sprites
   sound_recipe animator_controller materials deployment_settings geocoding_reply downloaded_picture devserver_request
-  web_view_lines report_file)
+  web_view_lines report_file replay_file)
 if [ $# -gt 0 ]; then targets=("$@"); fi
 
 cd "$root"

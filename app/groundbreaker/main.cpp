@@ -15,6 +15,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/pending_saves.h"
 #include "engine/io/player_prefs.h"
+#include "engine/io/text_file.h"
 #include "engine/time/stopwatch.h"
 #include "engine/time/time.h"
 #include "game/autopilot/arcade_pilot.h"
@@ -23,8 +24,15 @@
 #include "game/localization/game_texts.h"
 #include "game/report/attempt_history.h"
 #include "game/report/attempt_recorder.h"
+#include "game/report/expert_ghost.h"
 #include "game/report/expert_reference.h"
 #include "game/report/history_export.h"
+#include "game/report/play_recording.h"
+#include "game/report/play_state_hash.h"
+#include "game/report/play_tape.h"
+#include "game/report/replay_runner.h"
+#include "game/report/replay_viewer.h"
+#include "game/report/report_screen.h"
 #include "game/shell/dev_mode.h"
 #include "game/shell/game_options.h"
 #include "game/shell/level_data.h"
@@ -58,6 +66,59 @@ bool SetLevelResult(const std::string& text) {
     game::LevelDoneData::isFail = parts.size() == 4;
     game::LevelDoneData::isWaterFailState = parts.size() == 4 && parts[3] == "water";
     return true;
+}
+
+int ExportRecording(const std::string& number, const std::string& file) {
+    int64_t n = 0;
+    try {
+        size_t used = 0;
+        n = std::stoll(number, &used);
+        if (used != number.size()) n = 0;
+    } catch (const std::exception&) {
+        n = 0;
+    }
+    if (n <= 0) {
+        std::fprintf(stderr, "--export-recording: %s is not an attempt number\n", number.c_str());
+        return 2;
+    }
+    const std::vector<uint8_t> bytes = game::AttemptHistory::Shared().LoadRecording(n);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "Attempt %lld has no recording in %s\n", static_cast<long long>(n),
+                     game::AttemptHistory::Shared().File().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!game::PlayRecording::Decode(bytes, &error)) {
+        std::fprintf(stderr, "The recording of attempt %lld does not read: %s\n", static_cast<long long>(n),
+                     error.c_str());
+        return 1;
+    }
+    if (!engine::TextFile::Write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        std::fprintf(stderr, "Cannot write %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("Wrote the recording of attempt %lld (%zu bytes) to %s\n", static_cast<long long>(n), bytes.size(),
+                file.c_str());
+    return 0;
+}
+
+int PlayRecordingFile(const std::string& file) {
+    std::string error;
+    const std::optional<game::PlayRecording> recording = game::PlayRecording::Read(file, &error);
+    if (!recording) {
+        std::fprintf(stderr, "Cannot play %s: %s\n", file.c_str(), error.c_str());
+        return 2;
+    }
+    engine::Content::Install();
+    std::printf("Recorded: %s\n", game::ReplayRunner::Describe(*recording).c_str());
+    const game::ReplayOutcome outcome = game::ReplayRunner::PlayHeadless(*recording);
+    if (!outcome.played) {
+        std::fprintf(stderr, "%s\n", outcome.message.c_str());
+        return 2;
+    }
+    if (outcome.result) std::printf("Replayed: %s\n", game::ReplayRunner::Describe(*outcome.result).c_str());
+    std::printf("%s\n", outcome.message.c_str());
+    return outcome.matches ? 0 : 1;
 }
 
 }  // namespace
@@ -126,6 +187,25 @@ int main(int argc, char** argv) {
     cli.add_option("--write-expert-reference", expertReference,
                    "Let the autopilot play every level with a result screen headless (seed --seed, default 1) and "
                    "write its metrics to FILE (the report's expert reference, content/report/expert.json) and exit");
+    bool printStateHash = false;
+    cli.add_flag("--print-state-hash", printStateHash,
+                 "Headless: print a hash of the level's state (dirt cells, bodies, rig, score) after the last frame");
+    std::string replayFile;
+    cli.add_option("--replay", replayFile,
+                   "Play a recording (see --export-recording) headless, print its result and exit: 0 when it ends as "
+                   "recorded, 1 when not, 2 when it cannot be read or played");
+    bool expertGhost = false;
+    cli.add_flag("--expert-ghost", expertGhost,
+                 "Turn on the expert's ghost in every level (the stored ExpertGhost setting) before starting");
+    std::string watchFile;
+    cli.add_option("--watch", watchFile,
+                   "Windowed: watch a recording (see --export-recording) in its level with the replay's controls; "
+                   "leaving it opens the report");
+    std::vector<std::string> exportRecording;
+    cli.add_option("--export-recording", exportRecording,
+                   "Write the recording of attempt N of the data folder's history (the number in --export-history's "
+                   "CSV) to FILE and exit")
+        ->expected(2);
     CLI11_PARSE(cli, argc, argv);
     game::DevMode::enabled = window.developerMode;
     // The default size follows a smaller screen; a size asked for is kept.
@@ -155,10 +235,13 @@ int main(int argc, char** argv) {
 
     if (validateContent) return game::RunContentValidation();
     if (!exportHistory.empty()) return game::HistoryExport::WriteShared(exportHistory) ? 0 : 1;
+    if (!exportRecording.empty()) return ExportRecording(exportRecording[0], exportRecording[1]);
+    if (!replayFile.empty()) return PlayRecordingFile(replayFile);
     if (!expertReference.empty()) {
         engine::Content::Install();
         game::Autopilot::InstallForLevels(static_cast<int>(run.seed.value_or(1)));
         game::AttemptRecorder::InstallForLevels();
+        game::PlayTape::Instance().SetRecording(true);
         return game::ExpertReference::Generate(expertReference, run.seed.value_or(1)) ? 0 : 1;
     }
     // Every label shows its text in the player's language from the first frame.
@@ -178,7 +261,14 @@ int main(int argc, char** argv) {
     if (autopilot && run.scene.empty()) game::MenuPilot::Install();
     // Every level played is measured for the operator's report.
     game::AttemptRecorder::InstallForLevels();
+    if (expertGhost) game::ExpertGhost::SetEnabled(true);
+    game::ExpertGhost::InstallForLevels();
+    game::PlayTape::Instance().SetRecording(true);
     if (headless) {
+        if (printStateHash)
+            run.onFinished = [] {
+                std::printf("State hash: %s\n", game::PlayStateHash::Hex(game::PlayStateHash::OfScene()).c_str());
+            };
         const int code = game::RunHeadless(run);
         if (autopilot)
             std::printf("Planner worst frame: %.2f ms (%.2f ms of processor time), %d work units\n",
@@ -190,6 +280,21 @@ int main(int argc, char** argv) {
     engine::Content::Install();
     engine::Random::SeedOrDraw(run.seed);
     window.scene = run.scene;
+    if (!watchFile.empty()) {
+        std::string error;
+        std::optional<game::PlayRecording> recording = game::PlayRecording::Read(watchFile, &error);
+        if (!recording) {
+            std::fprintf(stderr, "Cannot play %s: %s\n", watchFile.c_str(), error.c_str());
+            return 2;
+        }
+        if (std::optional<std::string> refusal = game::ReplayRunner::Refusal(*recording)) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return 2;
+        }
+        window.scene = recording->level;
+        game::ReportScreen::requestedLevel = recording->level;
+        if (!game::ReplayViewer::Watch(std::move(*recording), "Report")) return 2;
+    }
     window.frames = std::max(0, run.frames);
     const int code = engine::RunWindowed(window);
     if (!game::AttemptHistory::FlushShared() && code == 0) return 1;

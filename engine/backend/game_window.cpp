@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ struct GameWindow::Impl {
     int capturedW = 0, capturedH = 0;
     int pixelW = 0, pixelH = 0;
     double lastFrameStart = 0.0;
+    double stepCarry = 0.0;
     double lastFrameMs = 0.0;
     int drawCalls = 0;
 
@@ -277,9 +279,17 @@ bool GameWindow::RunFrame() {
     const double now = Clock::Now();
     const double real = now - impl->lastFrameStart;
     impl->lastFrameStart = now;
-    // A stalled frame (a breakpoint, a dragged window) must not leap the game forward.
-    const float step = impl->options.fixedStep ? 1.0f / 60.0f : static_cast<float>(std::clamp(real, 0.0, 0.1));
-    Runtime::Step(step);
+    // A stalled frame (a breakpoint, a dragged window) must not leap the game forward. Steps are
+    // whole 1/1200 s with the rest carried to the next frame: a steady display then gives the
+    // same step frame after frame, which a recording of the play stores once for a long run.
+    float step = 1.0f / 60.0f;
+    if (!impl->options.fixedStep) {
+        const double wanted = std::clamp(real, 0.0, 0.1) + impl->stepCarry;
+        const double ticks = std::floor(wanted * 1200.0);
+        impl->stepCarry = wanted - ticks / 1200.0;
+        step = static_cast<float>(ticks) / 1200.0f;
+    }
+    Runtime::Frame(step);
     SDL_GL_SwapWindow(impl->window);
     impl->lastFrameMs = (Clock::Now() - now) * 1000.0;
     return !impl->quit;

@@ -61,6 +61,14 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(NextU64() % span));
 }
 
+int Random::EntropyRange(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    static std::random_device device;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    const uint64_t drawn = (static_cast<uint64_t>(device()) << 32) | device();
+    return static_cast<int>(minInclusive + static_cast<int64_t>(drawn % span));
+}
+
 float Random::Value() { return static_cast<float>(NextU64() >> 40) / static_cast<float>((1u << 24) - 1); }
 
 float Random::Range(float minInclusive, float maxInclusive) {

@@ -18,6 +18,12 @@ public:
     // Float in [0, 1].
     static float Value();
     static uint64_t NextU64();
+
+    // An integer in [minInclusive, maxExclusive) from the machine's entropy, never from the
+    // seeded source: for what is not part of the game (request ids), so the game's random
+    // numbers stay the same however often the network is used. minInclusive when the range
+    // is empty.
+    static int EntropyRange(int minInclusive, int maxExclusive);
 };
 
 }  // namespace engine

@@ -415,6 +415,7 @@ bool SceneManager::LoadSceneNow(std::string_view sceneName) {
     for (auto& o : st.objects)
         if (o->scene() == old) detail::Core::SetSceneRecursive(*o, st.activeScene.get());
 
+    for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnSceneBuilding(st.activeScene->name);
     Runtime::BeginCreationBatch();
     const bool ok = st.builder(st.activeScene->name);
     Runtime::EndCreationBatch();
@@ -514,18 +515,57 @@ void RunDelayedDestroys() {
 
 }  // namespace
 
-void Runtime::Step(float unscaledStep) {
+namespace {
+
+std::function<void(float)>& FrameDriver() {
+    static std::function<void(float)> driver;
+    return driver;
+}
+
+}  // namespace
+
+ClockState Runtime::Clocks() {
+    return ClockState{.time = Time::time,
+                      .unscaledTime = Time::unscaledTime,
+                      .fixedTime = Time::fixedTime,
+                      .fixedCarry = State().fixedAccumulator,
+                      .frameCount = Time::frameCount};
+}
+
+void Runtime::SetClocks(const ClockState& clocks) {
+    Time::time = clocks.time;
+    Time::unscaledTime = clocks.unscaledTime;
+    Time::fixedTime = clocks.fixedTime;
+    State().fixedAccumulator = clocks.fixedCarry;
+    Time::frameCount = clocks.frameCount;
+}
+
+void Runtime::Frame(float realStep) {
+    // A copy: the driver may replace itself (a replay that ends).
+    if (const std::function<void(float)> driver = FrameDriver())
+        driver(realStep);
+    else
+        Step(realStep);
+}
+
+void Runtime::SetFrameDriver(std::function<void(float)> driver) { FrameDriver() = std::move(driver); }
+
+bool Runtime::HasFrameDriver() { return static_cast<bool>(FrameDriver()); }
+
+void Runtime::Step(float unscaledStep, const FrameOptions& options) {
     auto& st = State();
-    Time::BeginFrame(unscaledStep);
+    Time::BeginFrame(unscaledStep, options.frozen);
     Input::BeginFrame();
     detail::Core::RunPendingStarts();
     for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnInput();
+    for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnInputApplied();
     RunFixedSteps();
     detail::Core::RunPendingStarts();
     ForEachRunning(st.updaters, "Update", [](Component& c) { c.Update(); });
     RoutineScheduler::ResumeFrame();
     ForEachRunning(st.lateUpdaters, "LateUpdate", [](Component& c) { c.LateUpdate(); });
-    for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnRender();
+    if (options.render)
+        for (auto* s : std::vector<EngineSystem*>(st.systems)) s->OnRender();
     RoutineScheduler::ResumeEndOfFrame();
     RunDelayedDestroys();
     detail::Core::ProcessDestroys();

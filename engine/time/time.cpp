@@ -26,10 +26,10 @@ void Clock::Set(std::function<double()> now) { ClockFunction() = std::move(now);
 
 float Time::realtimeSinceStartup() { return static_cast<float>(unscaledTime); }
 
-void Time::BeginFrame(float unscaledStep) {
+void Time::BeginFrame(float unscaledStep, bool frozen) {
     unscaledDeltaTime = unscaledStep;
-    deltaTime = unscaledStep * timeScale;
-    unscaledTime += unscaledStep;
+    deltaTime = frozen ? 0.0f : unscaledStep * timeScale;
+    if (!frozen) unscaledTime += unscaledStep;
     time += deltaTime;
     ++frameCount;
 }

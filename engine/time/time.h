@@ -39,8 +39,10 @@ public:
     // Unscaled seconds since the game started (unscaledTime).
     static float realtimeSinceStartup();
 
-    // Advances the frame clocks by an unscaled step. Called by the main loop only.
-    static void BeginFrame(float unscaledStep);
+    // Advances the frame clocks by an unscaled step. Called by the main loop only. A frozen
+    // frame keeps the game's clocks (time, unscaledTime) where they are and reads deltaTime 0;
+    // unscaledDeltaTime still reads the step.
+    static void BeginFrame(float unscaledStep, bool frozen = false);
     // Puts every value back to its start (a new game in tests).
     static void Reset();
 };

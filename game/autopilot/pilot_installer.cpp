@@ -14,7 +14,9 @@ PilotInstaller::PilotInstaller(std::function<void()> onSceneLoaded_) : onSceneLo
 void PilotInstaller::OnReset() { Listen(); }
 
 void PilotInstaller::Listen() {
-    engine::SceneManager::AddSceneLoadedListener([action = onSceneLoaded](engine::Scene&) { action(); });
+    engine::SceneManager::AddSceneLoadedListener([action = onSceneLoaded](engine::Scene&) {
+        if (!suspended) action();
+    });
 }
 
 }  // namespace game

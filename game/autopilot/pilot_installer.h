@@ -15,6 +15,9 @@ public:
     explicit PilotInstaller(std::function<void()> onSceneLoaded);
     void OnReset() override;
 
+    // While set, no pilot is put into a scene: a replay plays the recorded hands alone.
+    static inline bool suspended = false;
+
 private:
     void Listen();
     std::function<void()> onSceneLoaded;

@@ -82,10 +82,12 @@ public:
     static engine::Vector2 LocalPointToStickValue(engine::Vector2 localPoint, engine::Vector2 size,
                                                   engine::Vector2 pivot);
 
+    // Puts the knob where the stored value says (a replay sets the value without a finger).
+    void PlaceKnob();
+
 private:
     void Drag(engine::Vector2 screenPosition);
     float GateHorizontal(float value);
-    void PlaceKnob();
 
     float x = 0.0f;
     float y = 0.0f;

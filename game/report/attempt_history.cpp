@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -31,7 +32,29 @@ constexpr const char* kSchema =
     " level TEXT NOT NULL, controls TEXT, outcome TEXT, stars INTEGER, correctStar INTEGER,"
     " timeStar INTEGER, damageStar INTEGER, durationSeconds REAL, idleSeconds REAL, damagePoints REAL,"
     " unitsDropped INTEGER, unitsSpilled INTEGER, closestUtilityMeters REAL, movingSeconds REAL,"
-    " multiMotionShare REAL, cycles TEXT, damage TEXT)";
+    " multiMotionShare REAL, cycles TEXT, damage TEXT, recording BLOB)";
+
+// Brings a file of an older schema up to this one: version 1 had no recordings.
+bool Migrate(sqlite3* db) {
+    int version = 0;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (version >= AttemptHistory::SchemaVersion) return true;
+    bool hasRecording = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(attempts)", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            if (const unsigned char* name = sqlite3_column_text(s, 1);
+                name && std::string_view(reinterpret_cast<const char*>(name)) == "recording")
+                hasRecording = true;
+    sqlite3_finalize(s);
+    if (!hasRecording &&
+        sqlite3_exec(db, "ALTER TABLE attempts ADD COLUMN recording BLOB", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const std::string setVersion = "PRAGMA user_version = " + std::to_string(AttemptHistory::SchemaVersion);
+    return sqlite3_exec(db, setVersion.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 bool Open(const std::filesystem::path& file, bool create, Connection& c) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
@@ -47,6 +70,10 @@ bool Open(const std::filesystem::path& file, bool create, Connection& c) {
         engine::Log::Warning("History: " + file.string() +
                              " has no usable attempts table: " + (error ? error : "unknown error"));
         sqlite3_free(error);
+        return false;
+    }
+    if (!Migrate(c.db)) {
+        engine::Log::Warning("History: cannot bring " + file.string() + " up to date: " + sqlite3_errmsg(c.db));
         return false;
     }
     return true;
@@ -118,10 +145,10 @@ AttemptHistory::~AttemptHistory() {
     worker.join();
 }
 
-void AttemptHistory::Store(AttemptMetrics attempt) {
+void AttemptHistory::Store(AttemptMetrics attempt, std::vector<uint8_t> recording) {
     {
         std::lock_guard lock(mutex);
-        queue.push_back(std::move(attempt));
+        queue.push_back(Queued{std::move(attempt), std::move(recording)});
     }
     wake.notify_all();
 }
@@ -139,7 +166,7 @@ void AttemptHistory::Run() {
     for (;;) {
         wake.wait(lock, [this] { return stopping || !queue.empty(); });
         if (queue.empty()) break;
-        AttemptMetrics next = std::move(queue.front());
+        Queued next = std::move(queue.front());
         queue.pop_front();
         busy = true;
         lock.unlock();
@@ -152,7 +179,8 @@ void AttemptHistory::Run() {
     idle.notify_all();
 }
 
-bool AttemptHistory::Write(const AttemptMetrics& a) {
+bool AttemptHistory::Write(const Queued& queued) {
+    const AttemptMetrics& a = queued.metrics;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     Connection c;
@@ -161,7 +189,7 @@ bool AttemptHistory::Write(const AttemptMetrics& a) {
     const char* sql =
         "INSERT INTO attempts (level, controls, outcome, stars, correctStar, timeStar, damageStar, durationSeconds,"
         " idleSeconds, damagePoints, unitsDropped, unitsSpilled, closestUtilityMeters, movingSeconds,"
-        " multiMotionShare, cycles, damage) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        " multiMotionShare, cycles, damage, recording) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     bool ok = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr) == SQLITE_OK;
     if (ok) {
@@ -185,6 +213,11 @@ bool AttemptHistory::Write(const AttemptMetrics& a) {
         sqlite3_bind_double(s, ++i, a.multiMotionShare);
         sqlite3_bind_text(s, ++i, cycles.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(s, ++i, damage.c_str(), -1, SQLITE_TRANSIENT);
+        if (queued.recording.empty())
+            sqlite3_bind_null(s, ++i);
+        else
+            sqlite3_bind_blob(s, ++i, queued.recording.data(), static_cast<int>(queued.recording.size()),
+                              SQLITE_TRANSIENT);
         ok = sqlite3_step(s) == SQLITE_DONE;
     }
     sqlite3_finalize(s);
@@ -212,7 +245,8 @@ std::vector<StoredAttempt> AttemptHistory::LoadLevel(const std::string& level) {
     const char* sql =
         "SELECT number, storedAt, level, controls, outcome, stars, correctStar, timeStar, damageStar,"
         " durationSeconds, idleSeconds, damagePoints, unitsDropped, unitsSpilled, closestUtilityMeters,"
-        " movingSeconds, multiMotionShare, cycles, damage FROM attempts WHERE ?1 = '' OR level = ?1 ORDER BY number";
+        " movingSeconds, multiMotionShare, cycles, damage, length(recording) FROM attempts"
+        " WHERE ?1 = '' OR level = ?1 ORDER BY number";
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr) != SQLITE_OK) {
         engine::Log::Warning("History: cannot read " + file.string() + ": " + sqlite3_errmsg(c.db));
@@ -242,7 +276,33 @@ std::vector<StoredAttempt> AttemptHistory::LoadLevel(const std::string& level) {
         m.multiMotionShare = static_cast<float>(sqlite3_column_double(s, i++));
         m.cycles = CyclesFromJson(ColumnView(s, i++));
         m.damage = DamageFromJson(ColumnView(s, i++));
+        row.recordingBytes = static_cast<size_t>(std::max<int64_t>(0, sqlite3_column_int64(s, i++)));
         out.push_back(std::move(row));
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+}  // namespace game
+
+namespace game {
+
+std::vector<uint8_t> AttemptHistory::LoadRecording(int64_t number) {
+    Flush();
+    std::vector<uint8_t> out;
+    if (!std::filesystem::exists(file)) return out;
+    Connection c;
+    if (!Open(file, false, c)) return out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(c.db, "SELECT recording FROM attempts WHERE number = ?1", -1, &s, nullptr) != SQLITE_OK) {
+        engine::Log::Warning("History: cannot read " + file.string() + ": " + sqlite3_errmsg(c.db));
+        return out;
+    }
+    sqlite3_bind_int64(s, 1, number);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
+        const int size = sqlite3_column_bytes(s, 0);
+        if (blob && size > 0) out.assign(blob, blob + size);
     }
     sqlite3_finalize(s);
     return out;

@@ -8,12 +8,15 @@
 #include <numbers>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "game/hazards/fail_manager.h"
 #include "game/report/attempt_history.h"
 #include "game/report/attempt_sharing.h"
+#include "game/report/play_state_hash.h"
+#include "game/report/play_tape.h"
 #include "game/report/recorder_installer.h"
 #include "game/scoring/score_manager.h"
 #include "game/shell/level_data.h"
@@ -204,12 +207,42 @@ void AttemptRecorder::End() {
     metrics.unitsSpilled = tracker.UnitsSpilled();
     metrics.multiMotionShare =
         metrics.movingSeconds > 0.0f ? static_cast<float>(multiMotionSeconds / metrics.movingSeconds) : 0.0f;
+
+    PlayTape& tape = PlayTape::Instance();
+    const std::string sceneName = sceneObject().scene() ? sceneObject().scene()->name : std::string();
+    auto withResult = [&](PlayRecording r) {
+        r.outcome = metrics.outcome;
+        r.correctStar = metrics.correctStar;
+        r.timeStar = metrics.timeStar;
+        r.damageStar = metrics.damageStar;
+        r.durationSeconds = metrics.durationSeconds;
+        r.damagePoints = metrics.damagePoints;
+        r.stateHash = PlayStateHash::OfScene();
+        return r;
+    };
+    if (tape.Replaying()) {
+        PlayRecording result;
+        result.level = tape.Replay().level;
+        lastReplayResult = withResult(std::move(result));
+        lastReplay = metrics;
+        return;
+    }
+    tape.StopCapture();
+    std::vector<uint8_t> bytes;
+    if (tape.Recording() && !tape.Capture().level.empty() && tape.Capture().level == sceneName) {
+        PlayRecording r = withResult(tape.Capture());
+        r.contentHash = LevelContentHash::Of(r.level);
+        bytes = r.Encode();
+        lastRecording = std::move(r);
+    } else {
+        lastRecording.reset();
+    }
     lastAttempt = metrics;
     AttemptSharing::Offer(metrics);
     if (attemptSink)
         attemptSink(metrics);
     else
-        AttemptHistory::Shared().Store(metrics);
+        AttemptHistory::Shared().Store(metrics, std::move(bytes));
 }
 
 }  // namespace game

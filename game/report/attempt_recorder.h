@@ -13,6 +13,7 @@
 #include "game/excavator/excavator_animator_controller.h"
 #include "game/report/attempt_metrics.h"
 #include "game/report/cycle_tracker.h"
+#include "game/report/play_recording.h"
 #include "game/scoring/score_manager.h"
 
 namespace game {
@@ -33,6 +34,17 @@ public:
     // The last attempt finished in this process (the report screen opens on it).
     static const std::optional<AttemptMetrics>& LastAttempt() { return lastAttempt; }
     static void ForgetLastAttempt() { lastAttempt.reset(); }
+    // The recording of the last attempt finished in this process (stored with it in the
+    // history), or of the last replay when LastReplay is set.
+    static const std::optional<PlayRecording>& LastRecording() { return lastRecording; }
+    // What the last replay ended with: its metrics and a recording of its result (no frames).
+    // A replayed attempt is neither stored, shared nor shown as the last attempt.
+    static const std::optional<AttemptMetrics>& LastReplay() { return lastReplay; }
+    static const std::optional<PlayRecording>& LastReplayResult() { return lastReplayResult; }
+    static void ForgetLastReplay() {
+        lastReplay.reset();
+        lastReplayResult.reset();
+    }
 
     // Every level scene loaded from now on gets a recorder.
     static void InstallForLevels();
@@ -67,6 +79,9 @@ private:
     void End();
 
     static inline std::optional<AttemptMetrics> lastAttempt;
+    static inline std::optional<PlayRecording> lastRecording;
+    static inline std::optional<AttemptMetrics> lastReplay;
+    static inline std::optional<PlayRecording> lastReplayResult;
 
     engine::Handle<ExcavatorAnimatorController> rig;
     engine::Handle<BucketDigAndDropController> bucket;

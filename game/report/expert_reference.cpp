@@ -1,5 +1,6 @@
 #include "game/report/expert_reference.h"
 
+#include <map>
 #include <optional>
 
 #include "engine/base/log.h"
@@ -16,6 +17,7 @@
 #include "engine/time/time.h"
 #include "game/localization/game_texts.h"
 #include "game/report/attempt_recorder.h"
+#include "game/report/play_tape.h"
 
 namespace game {
 namespace {
@@ -25,11 +27,35 @@ std::optional<ExpertReferenceFile>& Cached() {
     return cached;
 }
 
+std::map<std::string, std::optional<PlayRecording>>& Recordings() {
+    static std::map<std::string, std::optional<PlayRecording>> recordings;
+    return recordings;
+}
+
 }  // namespace
+
+std::filesystem::path ExpertReference::RecordingFile(const std::string& level) {
+    return engine::Content::Root() / "report" / "expert" / (level + ".gbreplay");
+}
+
+const PlayRecording* ExpertReference::RecordingFor(const std::string& level) {
+    auto& recordings = Recordings();
+    auto it = recordings.find(level);
+    if (it == recordings.end()) {
+        std::string error;
+        std::optional<PlayRecording> read = PlayRecording::Read(RecordingFile(level), &error);
+        if (!read) engine::Log::Warning("Report: the expert's recording of " + level + " " + error);
+        it = recordings.emplace(level, std::move(read)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
 
 std::filesystem::path ExpertReference::File() { return engine::Content::Root() / "report" / "expert.json"; }
 
-void ExpertReference::Reload() { Cached().reset(); }
+void ExpertReference::Reload() {
+    Cached().reset();
+    Recordings().clear();
+}
 
 const AttemptMetrics* ExpertReference::For(const std::string& level) {
     std::optional<ExpertReferenceFile>& cached = Cached();
@@ -101,6 +127,11 @@ bool ExpertReference::Generate(const std::filesystem::path& file, uint64_t seed,
     bool ok = true;
     std::optional<AttemptMetrics> captured;
     AttemptRecorder::attemptSink = [&captured](const AttemptMetrics& m) { captured = m; };
+    PlayTape& tape = PlayTape::Instance();
+    const bool wasRecording = tape.Recording();
+    tape.SetRecording(true);
+    tape.SetKeepGhost(true);
+    std::filesystem::create_directories(file.parent_path() / "expert", ec);
     double now = 0.0;
     for (const std::string& level : PlayedLevels()) {
         // Each level starts as on a first start: no progress, default settings (a lesson stores
@@ -131,7 +162,14 @@ bool ExpertReference::Generate(const std::filesystem::path& file, uint64_t seed,
                           std::to_string(captured->CycleCount()) + " cycles, " + std::to_string(captured->stars) +
                           " stars");
         out.levels.push_back(*captured);
+        const std::filesystem::path recordingFile = file.parent_path() / "expert" / (level + ".gbreplay");
+        if (!AttemptRecorder::LastRecording() || !AttemptRecorder::LastRecording()->Write(recordingFile)) {
+            engine::Log::Error("Expert reference: cannot write " + recordingFile.string());
+            ok = false;
+        }
     }
+    tape.SetKeepGhost(false);
+    tape.SetRecording(wasRecording);
     engine::Runtime::Reset();
     engine::Clock::Set(nullptr);
     AttemptRecorder::attemptSink = nullptr;

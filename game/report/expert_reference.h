@@ -6,6 +6,7 @@
 
 #include "engine/core/field_visitor.h"
 #include "game/report/attempt_metrics.h"
+#include "game/report/play_recording.h"
 
 namespace game {
 
@@ -26,8 +27,12 @@ public:
     // The expert's attempt at level, or nullptr when the file has none (read once, then kept;
     // an unreadable file is logged and reads as empty).
     static const AttemptMetrics* For(const std::string& level);
-    // Forgets the file read, so the next For reads it again.
+    // Forgets the files read, so the next For and RecordingFor read them again.
     static void Reload();
+    // The expert's recording of level, with ghost samples: content/report/expert/LEVEL.gbreplay.
+    static std::filesystem::path RecordingFile(const std::string& level);
+    // That recording, or nullptr when there is none or it does not read (logged once).
+    static const PlayRecording* RecordingFor(const std::string& level);
 
     // The levels of the build list's level table that are in the build and end on a result
     // scene: the ones the autopilot plays to a rating.
@@ -37,7 +42,8 @@ public:
     static std::string Title(const std::string& level);
     // Plays each level headless (the autopilot must be installed for levels), fixed 1/60 s
     // frames, seeded with seed, until its result scene loads or maxSeconds of game time pass,
-    // and writes what the recorder measured to file. Progress goes to a temporary data folder.
+    // and writes what the recorder measured to file, and each level's recording beside it
+    // (expert/LEVEL.gbreplay). Progress goes to a temporary data folder.
     // False (logged) when a level did not end or the file cannot be written.
     static bool Generate(const std::filesystem::path& file, uint64_t seed, float maxSeconds = 900.0f);
 };

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/base/log.h"
 #include "engine/core/component_registry.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
@@ -17,6 +19,8 @@
 #include "game/report/attempt_sharing.h"
 #include "game/report/expert_reference.h"
 #include "game/report/history_export.h"
+#include "game/report/replay_runner.h"
+#include "game/report/replay_viewer.h"
 #include "game/report/report_texts.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/scene_changer.h"
@@ -165,6 +169,7 @@ void ReportScreen::Show() {
     attempts.clear();
     for (const StoredAttempt& a : all)
         if (a.metrics.level == level) attempts.push_back(a);
+    if (engine::SceneObject* button = watchButton.Get()) button->SetActive(ShownRecording().has_value());
     if (attempts.empty()) {
         Set(titleText, L(T::Title));
         rows.clear();
@@ -319,6 +324,45 @@ void ReportScreen::ExportHistory() {
     const std::filesystem::path file = engine::DataFolder::Path() / "history.csv";
     const bool ok = HistoryExport::WriteShared(file);
     Set(noteText, ok ? L(T::Exported) + " " + file.string() : L(T::ExportFailed));
+}
+
+}  // namespace game
+
+namespace game {
+
+std::optional<PlayRecording> ReportScreen::ShownRecording(std::string* reason) const {
+    if (attempts.empty()) return std::nullopt;
+    std::vector<uint8_t> bytes = AttemptHistory::Shared().LoadRecording(attempts.back().number);
+    std::optional<PlayRecording> recording;
+    if (!bytes.empty()) {
+        std::string error;
+        recording = PlayRecording::Decode(bytes, &error);
+        if (!recording)
+            engine::Log::Warning("Report: the recording of attempt " + std::to_string(attempts.back().number) +
+                                 " does not read: " + error);
+    } else if (const auto& last = AttemptRecorder::LastRecording(); last && all.size() == 1 && last->level == level) {
+        // The history could not keep it; this game still has it.
+        recording = last;
+    }
+    if (!recording) {
+        if (reason) *reason = L(T::NoRecording);
+        return std::nullopt;
+    }
+    if (ReplayRunner::Refusal(*recording)) {
+        if (reason) *reason = L(T::RecordingRefused);
+        return std::nullopt;
+    }
+    return recording;
+}
+
+void ReportScreen::WatchReplay() {
+    if (AudioManager* audio = AudioManager::instance()) audio->Play("Button Press");
+    std::string reason;
+    std::optional<PlayRecording> recording = ShownRecording(&reason);
+    if (!recording || !ReplayViewer::Watch(std::move(*recording), engine::SceneManager::GetActiveScene().name)) {
+        Set(noteText, reason.empty() ? L(T::RecordingRefused) : reason);
+        return;
+    }
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/ui/widgets/text.h"
 #include "game/report/attempt_history.h"
 #include "game/report/chart_view.h"
+#include "game/report/play_recording.h"
 
 namespace game {
 
@@ -36,15 +38,17 @@ public:
     // The choice to share attempts with the coordinator: shown only while a player is signed in.
     engine::Handle<engine::SceneObject> shareButton;
     engine::Handle<engine::Text> shareLabel;
+    // Shown while the attempt shown has a recording this version of its level can play.
+    engine::Handle<engine::SceneObject> watchButton;
     engine::Handle<ChartView> cycleChart;
     engine::Handle<ChartView> curveChart;
     // 0 time, 1 fill at lift-off, 2 spillage, 3 stars; the last one shown is kept in the
     // stored setting CurveSetting.
     int curveMetric = 0;
     static constexpr const char* CurveSetting = "ReportCurve";
-    GB_FIELDS(titleText, table, tableFontSize, nameWidth, summaryText, noteText, shareButton, shareLabel, cycleChart,
-              curveChart, curveMetric)
-    GB_METHODS(ShowCurve, NextLevel, PreviousLevel, GoBack, ExportHistory, ToggleSharing)
+    GB_FIELDS(titleText, table, tableFontSize, nameWidth, summaryText, noteText, shareButton, shareLabel, watchButton,
+              cycleChart, curveChart, curveMetric)
+    GB_METHODS(ShowCurve, NextLevel, PreviousLevel, GoBack, ExportHistory, ToggleSharing, WatchReplay)
 
     void Start() override;
 
@@ -56,6 +60,10 @@ public:
     void ExportHistory();
     // Turns sharing attempts with the coordinator on or off for the signed-in player.
     void ToggleSharing();
+    // Watches the shown attempt again in its level, or says why it cannot be.
+    void WatchReplay();
+    // The recording of the shown attempt, or nullopt (why in *reason when given).
+    std::optional<PlayRecording> ShownRecording(std::string* reason = nullptr) const;
 
     // The level shown and the attempts at it, oldest first.
     const std::string& Level() const { return level; }

@@ -98,7 +98,9 @@ std::string AWSWrapper::GenerateApiCallHashString() {
     std::string hash;
     hash.reserve(static_cast<std::size_t>(std::max(apiCallHashLength, 0)));
     for (int i = 0; i < apiCallHashLength; ++i) {
-        hash.push_back(kHashAlphabet[static_cast<std::size_t>(engine::Random::Range(0, 62))]);
+        // Not from the game's seeded source: a call made during a level must not change the
+        // level's random numbers (a recording of it would no longer play the same).
+        hash.push_back(kHashAlphabet[static_cast<std::size_t>(engine::Random::EntropyRange(0, 62))]);
     }
     return hash;
 }

@@ -22,6 +22,7 @@
 #include "engine/time/time.h"
 #include "game/autopilot/autopilot.h"
 #include "game/dirt/bucket/bucket_dig_and_drop_controller.h"
+#include "game/report/play_tape.h"
 #include "game/scoring/score_manager.h"
 #include "tests/support/child_guard.h"
 #include "tests/support/data_folder.h"
@@ -75,6 +76,8 @@ Dumps PlayInProcess(int frames) {
     engine::Random::Seed(1);
     engine::Content::Install();
     game::Autopilot::InstallForLevels(1);
+    // The game records every level it plays, and the recording is what the level reads.
+    game::PlayTape::Instance().SetRecording(true);
     Dumps out;
     if (!engine::SceneManager::LoadSceneNow("Dirt1")) return out;
     int held = 0, last = 0, maxFill = 0;
@@ -99,6 +102,7 @@ Dumps PlayInProcess(int frames) {
     engine::Runtime::Reset();
     engine::PrefabLibrary::Clear();
     engine::Clock::Set(nullptr);
+    game::PlayTape::Instance().SetRecording(false);
     return out;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "engine/audio/audio_system.h"
@@ -13,6 +15,7 @@
 #include "engine/io/content.h"
 #include "engine/reflect/prefab_library.h"
 #include "game/report/attempt_history.h"
+#include "game/report/expert_reference.h"
 #include "game/report/report_link.h"
 #include "game/shell/level_data.h"
 #include "tests/support/data_folder.h"
@@ -89,7 +92,14 @@ TEST_F(ReportScreenTest, TheLatestAttemptBesideTheExpertAndTheLearningCurve) {
     EXPECT_EQ(row("   swing back")[1], "3.0 s");
     EXPECT_EQ(row("Spillage")[1], "0 / 12 (0 %)");
     EXPECT_EQ(row("Fill at lift-off")[1], "75 %");
-    EXPECT_EQ(row("Time")[2], "02:30");
+    // The expert's time as the shipped reference has it (played again whenever the autopilot
+    // changes), to the nearest second.
+    const game::AttemptMetrics* expert = game::ExpertReference::For("Dirt1");
+    ASSERT_TRUE(expert);
+    const long expertSeconds = std::lround(expert->durationSeconds);
+    char expertTime[48];
+    std::snprintf(expertTime, sizeof expertTime, "%02ld:%02ld", expertSeconds / 60, expertSeconds % 60);
+    EXPECT_EQ(row("Time")[2], expertTime);
     // The Simple scheme has no row for motions at once; the yard has no water main.
     for (const auto& r : report->TableRows()) {
         EXPECT_NE(r[0], "Two motions at once");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/text_file.h"
@@ -73,6 +74,16 @@ TEST_F(AWSWrapperTest, HashesAreTenCharactersOfTheAlphabet) {
         ASSERT_EQ(hash.size(), 10u);
         for (char c : hash) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << hash;
     }
+}
+
+TEST_F(AWSWrapperTest, ACallLeavesTheGamesRandomNumbersAlone) {
+    engine::Random::Seed(9);
+    const uint64_t next = engine::Random::NextU64();
+    engine::Random::Seed(9);
+    const std::string first = AWSWrapper::ApiCall(Post("/x"));
+    EXPECT_EQ(engine::Random::NextU64(), next) << "the call drew from the seeded source";
+    engine::Random::Seed(9);
+    EXPECT_NE(AWSWrapper::ApiCall(Post("/x")), first) << "ids still differ under the same seed";
 }
 
 TEST_F(AWSWrapperTest, HeadersAndPayloadOfAPost) {
