@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/content.h"
+#include "game/report/play_recording.h"
+#include "game/report/play_state_hash.h"
 
 namespace {
 
@@ -21,6 +23,14 @@ TEST(ExpertReferenceTest, TheShippedFileCoversEveryLevelTheAutopilotPlays) {
         EXPECT_EQ(expert->outcome, "Finished") << level;
         EXPECT_GT(expert->stars, 0) << level;
         EXPECT_GT(expert->durationSeconds, 0.0f) << level;
+        // Its recording (the ghost) was made on the level as it is now: a changed scene or
+        // prefab refuses to play it.
+        const game::PlayRecording* recording = game::ExpertReference::RecordingFor(level);
+        ASSERT_TRUE(recording) << level << " has no recording at " << game::ExpertReference::RecordingFile(level);
+        EXPECT_EQ(recording->contentHash, game::LevelContentHash::Of(level))
+            << level << " changed since its expert run; regenerate with groundbreaker --write-expert-reference "
+            << game::ExpertReference::File() << " --seed 1";
+        EXPECT_EQ(recording->correctStar + recording->timeStar + recording->damageStar, expert->stars) << level;
     }
     // The dig jobs have cycles to compare with; the water trench knows how near the main it came.
     EXPECT_GT(game::ExpertReference::For("Dirt1")->CycleCount(), 0);
