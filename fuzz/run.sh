@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with the fuzz preset (clang) and runs each for a bounded time.
-#   fuzz/run.sh            # 10 seconds per target (fifteen targets: CI stays within a few minutes)
+#   fuzz/run.sh            # 10 seconds per target (nineteen targets: about three minutes of CI)
 #   FUZZ_SECONDS=300 fuzz/run.sh
 #   FUZZ_SECONDS=300 fuzz/run.sh scene_file materials    # only these
 # Each target starts from its seed inputs in fuzz/corpus/<name>; inputs it finds go to a
