@@ -1,8 +1,10 @@
 #pragma once
 // A field whose every write is counted, so a system that compares fields with what it last took
-// (the physics world with the colliders' shapes) can skip the comparison while nothing was written.
+// (the physics world with the colliders' shapes, the renderer with its kept batches) can skip the
+// comparison while nothing was written.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -13,10 +15,11 @@ namespace detail {
 inline uint64_t watchedWrites = 0;
 }  // namespace detail
 
-// Reads as the value it holds; assigning it counts one write (whatever the value).
+// Reads as the value it holds; assigning it counts one write (whatever the value). Plain values
+// and text (a name of a mesh or material).
 template <class T>
 class Watched {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(std::is_trivially_copyable_v<T> || std::is_same_v<T, std::string>);
 
 public:
     using ValueType = T;
@@ -32,6 +35,8 @@ public:
     }
 
     operator const T&() const { return value; }  // NOLINT
+    // Text compares with text as the plain field would ("Dirt" == name).
+    bool operator==(const T& other) const requires std::is_same_v<T, std::string> { return value == other; }
     const T& get() const { return value; }
     const T* operator->() const { return &value; }
 
