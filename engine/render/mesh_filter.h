@@ -14,7 +14,7 @@ class MeshFilter : public Component {
     GB_COMPONENT(MeshFilter, Component)
 public:
     // Scene files call this field "mesh". Watched, as the renderer's kept batches are.
-    Watched<std::string> meshName;
+    Watched<std::string, WatchedBy::Renderer> meshName;
     void VisitFields(FieldVisitor& v) override {
         Super::VisitFields(v);
         VisitField(v, "mesh", meshName);

@@ -18,9 +18,9 @@ class MeshRenderer : public Component {
 public:
     // Scene files call this field "material": a name in the MaterialLibrary ("" = default).
     // The fields are Watched: the renderer compares them with its kept batches only after a write.
-    Watched<std::string> materialName;
-    Watched<bool> castShadows = true;
-    Watched<bool> receiveShadows = true;
+    Watched<std::string, WatchedBy::Renderer> materialName;
+    Watched<bool, WatchedBy::Renderer> castShadows = true;
+    Watched<bool, WatchedBy::Renderer> receiveShadows = true;
     void VisitFields(FieldVisitor& v) override {
         Super::VisitFields(v);
         VisitField(v, "material", materialName);

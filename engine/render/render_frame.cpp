@@ -12,12 +12,12 @@
 // material and flags, merged into the still cubes' meshes, or not at all. A build first brings
 // the entries up to date from what changed: the renderers that say they changed (enabled,
 // disabled, another material or mesh set from code), the destroyed ones, the transforms that
-// moved (the Renderer watcher), and, only after some Watched field was written anywhere (the
-// mesh and material names, the shadow flags, the layer), a comparison of every entry with its
-// renderer. Mergeable cubes wait two builds without moving before they join the merger, which
-// rebuilds only the chunks whose cells changed. Then, per camera, the groups' members and the
-// merged chunks are culled and ordered; ties in depth are broken by the renderers' instance ids,
-// so a kept build and a full gather of the same scene give the same lists.
+// moved (the Renderer watcher), and, only after a write to a Watched field that decides a batch
+// (the mesh and material names and the shadow flags; the layer, counted with the physics
+// world's fields), a comparison of every entry with its renderer. Mergeable cubes wait two builds without moving before
+// they join the merger, which rebuilds only the chunks whose cells changed. Then, per camera, the groups' members and
+// the merged chunks are culled and ordered; ties in depth are broken by the renderers' instance ids, so a kept build
+// and a full gather of the same scene give the same lists.
 #include "engine/render/render_frame.h"
 
 #include <algorithm>
@@ -41,6 +41,11 @@ float MaxScale(const Matrix4x4& m) {
     const float sy = Vector3{m.m[4], m.m[5], m.m[6]}.sqrMagnitude();
     const float sz = Vector3{m.m[8], m.m[9], m.m[10]}.sqrMagnitude();
     return std::sqrt(std::max({sx, sy, sz}));
+}
+
+// Writes to the fields that decide a renderer's batch: its own, and the object's layer.
+uint64_t FieldWrites() {
+    return Watched<bool, WatchedBy::Renderer>::Writes() + Watched<int, WatchedBy::Physics>::Writes();
 }
 
 bool InMask(int mask, int layer) { return layer < 0 || layer > 31 || (static_cast<uint32_t>(mask) >> layer) & 1u; }
@@ -305,7 +310,7 @@ void RenderFrameBuilder::FullGather(bool keeping, bool counting) {
         MeshRenderer::TakeGone(gone);
         Transform::TakeMoved(TransformWatcher::Renderer, movedScratch);
         movedScratch.clear();
-        seenWrites = Watched<bool>::Writes();
+        seenWrites = FieldWrites();
     }
     for (MeshRenderer* r : MeshRenderer::All()) AddEntry(*r, keeping, counting);
     updated = static_cast<int>(MeshRenderer::All().size());
@@ -357,9 +362,9 @@ void RenderFrameBuilder::Sync() {
         }
         ++updated;
     }
-    // Some Watched field was written: compare every entry with its renderer.
-    if (seenWrites != Watched<bool>::Writes()) {
-        seenWrites = Watched<bool>::Writes();
+    // A field that decides a batch was written somewhere: compare every entry with its renderer.
+    if (seenWrites != FieldWrites()) {
+        seenWrites = FieldWrites();
         for (uint32_t i = 0; i < entries.size(); ++i)
             if (entries[i].renderer && Refresh(entries[i])) {
                 PlaceEntry(i);

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -135,7 +134,7 @@ bool StaticCubeMerger::Add(const Matrix4x4& m, const std::shared_ptr<Material>& 
         ChunkState& chunk = g.chunks[chunkKey];
         at->second.slot = static_cast<uint32_t>(chunk.cells.size());
         chunk.cells.push_back(code);
-        MarkDirty(g, chunkKey);
+        MarkCell(g, code);
     } else {
         // A second cube in the same cell changes nothing that shows.
         ++at->second.count;
@@ -144,6 +143,21 @@ bool StaticCubeMerger::Add(const Matrix4x4& m, const std::shared_ptr<Material>& 
     placed = {&g, code, material.get()};
     ++merged;
     return true;
+}
+
+void StaticCubeMerger::MarkCell(Grid& g, int64_t code) {
+    MarkDirty(g, ChunkOf(code));
+    // A cell on a chunk's side also decides which faces the chunk across that side shows.
+    int64_t p[3];
+    Decode(code, p[0], p[1], p[2]);
+    for (int a = 0; a < 3; ++a) {
+        const int64_t local = p[a] & (kChunk - 1);
+        if (local != 0 && local != kChunk - 1) continue;
+        int64_t q[3] = {p[0], p[1], p[2]};
+        q[a] += local == 0 ? -1 : 1;
+        const int64_t across = ChunkOf(Code(q[0], q[1], q[2]));
+        if (g.chunks.count(across)) MarkDirty(g, across);
+    }
 }
 
 void StaticCubeMerger::MarkDirty(Grid& g, int64_t chunkKey) {
@@ -178,7 +192,7 @@ void StaticCubeMerger::Remove(const Placed& placed) {
         g.cells[last].slot = c.slot;
         chunk.cells.pop_back();
         g.cells.erase(cell);
-        MarkDirty(g, chunkKey);
+        MarkCell(g, placed.code);
     } else {
         --c.count;
         auto [first, end] = g.stacked.equal_range(placed.code);
@@ -399,18 +413,11 @@ void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, ChunkState& s
 
 void StaticCubeMerger::Update() {
     rebuilt = 0;
-    std::unordered_set<int64_t> todo;
+    std::vector<int64_t> todo;
     for (auto it = grids.begin(); it != grids.end();) {
         Grid& g = it->second;
         if (!g.dirtyChunks.empty()) {
-            // A chunk's faces also depend on the cells just across its sides.
-            todo.clear();
-            for (int64_t key : g.dirtyChunks) {
-                todo.insert(key);
-                int64_t x, y, z;
-                Decode(key, x, y, z);
-                for (const FaceDir& f : kFaces) todo.insert(Code(x + f.dx, y + f.dy, z + f.dz));
-            }
+            todo.swap(g.dirtyChunks);
             g.dirtyChunks.clear();
             for (int64_t key : todo) {
                 auto chunk = g.chunks.find(key);

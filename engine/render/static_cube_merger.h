@@ -111,6 +111,8 @@ private:
     };
 
     void MarkDirty(Grid& grid, int64_t chunkKey);
+    // A cell came or went: its chunk, and the chunks across the sides it lies on.
+    void MarkCell(Grid& grid, int64_t code);
     void ReleaseMaterial(Grid& grid, uint32_t index);
     void BuildChunk(const Grid& grid, int64_t chunkKey, ChunkState& state);
 

@@ -411,6 +411,8 @@ TEST_F(RenderFrameTest, KeptBatchesDrawWhatAFullGatherDrawsThroughEveryKindOfCha
                 r->transform().SetLocalScale({cell, cell, cell});
                 cells.push_back(r);
             }
+    // The cell at (x, y, z) of the block.
+    auto at = [&](int x, int y, int z) { return cells[static_cast<size_t>(((x + 20) * 3 + (y + 2)) * 36 + (z + 6))]; };
     auto* carrier = SceneObject::Create("Carrier");
     carrier->transform().SetPosition({-6, 2, 0});
     std::vector<MeshRenderer*> carried;
@@ -465,6 +467,14 @@ TEST_F(RenderFrameTest, KeptBatchesDrawWhatAFullGatherDrawsThroughEveryKindOfCha
         {"a cell is recoloured", [&] { cells[7]->material()->color = Color::red(); }, 1},
         {"a cell is dug (disabled)", [&] { cells[300]->SetEnabled(false); }, 1},
         {"a cell object is deactivated", [&] { cells[301]->sceneObject().SetActive(false); }, 1},
+        {"cells on the sides of chunks are dug",
+         [&] {
+             at(-1, 0, 0)->SetEnabled(false);
+             at(0, 0, -1)->SetEnabled(false);
+             at(-1, -1, -1)->SetEnabled(false);
+         },
+         3},
+        {"and one comes back", [&] { at(-1, -1, -1)->SetEnabled(true); }, 1},
         {"the dug cell comes back", [&] { cells[300]->SetEnabled(true); }, 1},
         {"a cell is destroyed",
          [&] {
