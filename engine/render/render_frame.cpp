@@ -14,10 +14,12 @@
 // disabled, another material or mesh set from code), the destroyed ones, the transforms that
 // moved (the Renderer watcher), and, only after a write to a Watched field that decides a batch
 // (the mesh and material names and the shadow flags; the layer, counted with the physics
-// world's fields), a comparison of every entry with its renderer. Mergeable cubes wait two builds without moving before
-// they join the merger, which rebuilds only the chunks whose cells changed. Then, per camera, the groups' members and
-// the merged chunks are culled and ordered; ties in depth are broken by the renderers' instance ids, so a kept build
-// and a full gather of the same scene give the same lists.
+// world's fields), a comparison of every entry with its renderer. Mergeable cubes wait two
+// builds without moving before they join the merger, which rebuilds only the chunks whose cells
+// changed. Then, per camera, the groups' members and the merged chunks are culled and ordered.
+// Draws at the same depth (two cars parked in one place) go in the order of the renderers'
+// list, as a gather that walks that list draws them, so a kept build and a full gather give the
+// same lists and the same picture.
 #include "engine/render/render_frame.h"
 
 #include <algorithm>
@@ -238,7 +240,6 @@ uint32_t RenderFrameBuilder::AddEntry(MeshRenderer& r, bool keeping, bool counti
     Entry& e = entries[index];
     e.renderer = &r;
     e.transform = &r.transform();
-    e.order = r.GetInstanceId();
     e.live = true;
     e.place = Place::None;
     e.mesh = nullptr;
@@ -520,6 +521,7 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
     auto addOpaque = [&](RenderBatch& batch, std::vector<Sortable>& d, const Matrix4x4& model, Vector3 center,
                          float radius, bool visible, uint64_t order) {
         const bool caster = castShadows && batch.castShadows && shadowFrustum.IntersectsSphere(center, radius);
+        if (!visible && !caster) return false;
         if (visible) {
             const float depth = Vector3::Dot(center - view.position, view.forward);
             // Something as large as its distance (a ground plane) is drawn after the rest.
@@ -531,6 +533,7 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
             casterOrder[used].push_back({0.0f, order, static_cast<uint32_t>(batch.shadowInstances.size())});
             batch.shadowInstances.push_back(model);
         }
+        return true;
     };
     // The next batch of the frame, its storage kept from the last build.
     auto openBatch = [&](const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material,
@@ -566,9 +569,12 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
         const Vector3 localCenter = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
         const float localRadius = (mesh.boundsMax() - mesh.boundsMin()).magnitude() * 0.5f;
         RenderBatch* batch = transparent ? nullptr : &openBatch(g.mesh, g.material, g.key.flags);
+        // The batch's place among batches at the same depth: its first renderer's in the list.
+        uint64_t first = ~0ull;
         for (uint32_t m : g.members) {
             const Entry& e = entries[m];
             if (!InMask(camera.cullingMask, e.layer)) continue;
+            const auto order = static_cast<uint64_t>(e.renderer->listIndex);
             const Matrix4x4& model = e.transform->localToWorldMatrix();
             const float radius = localRadius * MaxScale(model);
             const Vector3 center = model.MultiplyPoint3x4(localCenter);
@@ -577,12 +583,12 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
             if (transparent) {
                 if (visible)
                     frame.transparent.push_back({g.mesh, g.material, model, (g.key.flags & 2) != 0,
-                                                 Vector3::Dot(center - view.position, view.forward), e.order});
+                                                 Vector3::Dot(center - view.position, view.forward), order});
                 continue;
             }
-            addOpaque(*batch, depths[used], model, center, radius, visible, e.order);
+            if (addOpaque(*batch, depths[used], model, center, radius, visible, order)) first = std::min(first, order);
         }
-        if (batch) closeBatch(*batch, (g.key.mesh << 8) ^ g.key.flags, g.key.material);
+        if (batch) closeBatch(*batch, first, g.key.material);
     }
 
     // The merged still cubes, one mesh per chunk, drawn in place.
@@ -594,7 +600,8 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
         const float radius = (m.boundsMax() - m.boundsMin()).magnitude() * 0.5f;
         RenderBatch& b = openBatch(*chunk.mesh, *chunk.material, chunk.shadowFlags);
         addOpaque(b, depths[used], identity, center, radius, viewFrustum.IntersectsSphere(center, radius), 0);
-        closeBatch(b, chunk.key | (1ull << 63), (*chunk.material)->Id());
+        // After the renderers' batches, in an order of their own.
+        closeBatch(b, (chunk.key >> 1) | (1ull << 63), (*chunk.material)->Id());
     });
     frame.mergedCubes = merger.mergedCubes();
     // Batches nobody used this build go, so their meshes and materials can be freed.
@@ -626,7 +633,10 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
     }
     for (size_t i = 0; i < used; ++i) frame.opaque[i].drawOrder = batchKeys[i].depth;
 
+    // Sprites after the renderers at the same depth.
+    uint64_t spriteOrder = 1ull << 32;
     for (SpriteRenderer* s : SpriteRenderer::All()) {
+        ++spriteOrder;
         if (!InMask(camera.cullingMask, s->sceneObject().layer) || s->color.a <= 0.0f) continue;
         const Vector2 size = s->WorldSize();
         const Matrix4x4 model = s->transform().localToWorldMatrix() * Matrix4x4::Scale({size.x, size.y, 1.0f});
@@ -634,7 +644,7 @@ void RenderFrameBuilder::Build(const Camera& camera, RenderFrame& frame) {
         const float radius = std::max(size.x, size.y) * MaxScale(s->transform().localToWorldMatrix());
         if (!viewFrustum.IntersectsSphere(center, radius)) continue;
         frame.transparent.push_back({Mesh::Primitive("quad"), s->DrawMaterial(), model, false,
-                                     Vector3::Dot(center - view.position, view.forward), s->GetInstanceId()});
+                                     Vector3::Dot(center - view.position, view.forward), spriteOrder});
     }
 
     // The batches in draw order; ties go by what the batch draws, not by when it was met.

@@ -42,7 +42,7 @@ struct TransparentDraw {
     bool receiveShadows = true;
     // Metres from the camera along its view direction.
     float depth = 0.0f;
-    // The drawing object's instance id: orders draws at the same depth.
+    // The drawing object's place in its list: orders draws at the same depth.
     uint64_t order = 0;
 };
 
@@ -165,8 +165,6 @@ private:
         Transform* transform = nullptr;
         std::shared_ptr<Mesh> mesh;
         std::shared_ptr<Material> material;
-        // The renderer's instance id: orders draws at the same depth the same way in every build.
-        uint64_t order = 0;
         int layer = 0;
         uint8_t flags = 0;
         // Draws the cube primitive (its material is watched), and is opaque: merges once still.
