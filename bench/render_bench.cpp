@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -357,6 +358,50 @@ void BM_RenderScales(benchmark::State& state, const char* scene) {
                      {"Low_0.5", Scaled(QualityLevel::Low, 0.5f)}});
 }
 BENCHMARK_CAPTURE(BM_RenderScales, Dirt1, "Dirt1")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The gather over the sweep's cubes while 60 loose cubes (a machine's parts, a load in the
+// bucket) move every frame: what it costs follows what moves, not the cells standing still.
+void BM_CellSweepGatherWithMovers(benchmark::State& state) {
+    const int cubes = static_cast<int>(state.range(0));
+    Log::SetEchoToStderr(false);
+    Screen::width = 1280;
+    Screen::height = 720;
+    if (!BuildScene(cubes)) {
+        state.SkipWithError("the render test scene does not load");
+        return;
+    }
+    std::vector<Transform*> movers;
+    for (int i = 0; i < 60; ++i) {
+        auto* o = SceneObject::Create("Mover");
+        o->transform().SetPosition({(i % 10) * 0.7f - 3.0f, 2.0f + (i / 10) * 0.4f, 2.0f});
+        o->transform().SetLocalScale({0.25f, 0.25f, 0.25f});
+        o->AddComponent<MeshFilter>()->meshName = i % 2 ? "cube" : "sphere";
+        o->AddComponent<MeshRenderer>()->materialName = "Dirt";
+        movers.push_back(&o->transform());
+    }
+    Runtime::Step(1.0f / 60);
+    RenderFrameBuilder builder;
+    RenderFrame frame;
+    Camera* cam = Camera::main();
+    for (int i = 0; i < 3; ++i) builder.Build(*cam, frame);
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 1.0f / 60;
+        for (Transform* m : movers) m->Translate({0, std::sin(t) * 0.01f, 0});
+        builder.Build(*cam, frame);
+        benchmark::DoNotOptimize(frame.opaque.data());
+    }
+    state.counters["per_cube"] = PerCube(cubes);
+    state.counters["updated"] = builder.updatedRenderers();
+    Runtime::Reset();
+}
+BENCHMARK(BM_CellSweepGatherWithMovers)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

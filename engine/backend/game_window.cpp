@@ -131,6 +131,7 @@ bool GameWindow::Impl::Open(const WindowOptions& opts) {
         Close();
         return false;
     }
+    renderer.SetKeepBatches(options.keepRenderBatches);
     if (options.developerMode) overlay.Init(window, context);
     UpdateSize();
     input.mouseAsTouch = options.mouseAsTouch;

@@ -837,6 +837,8 @@ void GlRenderer::RenderScene(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
+void GlRenderer::SetKeepBatches(bool keep) { impl->builder.keepBatches = keep; }
+
 void GlRenderer::CollectGarbage() {
     for (auto it = impl->meshes.begin(); it != impl->meshes.end();) {
         if (it->second.owner.expired()) {

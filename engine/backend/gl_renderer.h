@@ -46,6 +46,8 @@ public:
     unsigned TextureName(const std::shared_ptr<Texture>& texture);
     // Frees GL objects of meshes and textures that no longer exist. Call once a frame.
     void CollectGarbage();
+    // See RenderFrameBuilder::keepBatches (on by default).
+    void SetKeepBatches(bool keep);
 
 private:
     struct Impl;

@@ -39,6 +39,10 @@ struct WindowOptions {
     // Samples per pixel of the window's multisampled edges; 1 or less: none. Off by default:
     // on the software renderer four samples nearly double a frame's cost (render_bench).
     int antialiasSamples = 1;
+    // The 3D renderer keeps its batches from frame to frame and brings up to date only what
+    // changed; false gathers the whole scene afresh every frame (what the kept batches must draw
+    // the same as).
+    bool keepRenderBatches = true;
 };
 
 struct WindowSize {

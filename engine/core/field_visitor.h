@@ -156,7 +156,11 @@ void VisitField(FieldVisitor& v, std::string_view name, T& field) {
         // Visited as its value; written back (and counted) only when a visitor changed it.
         typename T::ValueType value = field.get();
         VisitField(v, name, value);
-        if (std::memcmp(&value, &field.get(), sizeof(value)) != 0) field = value;
+        if constexpr (std::is_trivially_copyable_v<typename T::ValueType>) {
+            if (std::memcmp(&value, &field.get(), sizeof(value)) != 0) field = value;
+        } else if (!(value == field.get())) {
+            field = std::move(value);
+        }
     } else if constexpr (detail::IsHandle<T>::value) {
         using Target = typename detail::IsHandle<T>::Target;
         ReferenceField ref{field.IdRef(), [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; },

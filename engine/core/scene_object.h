@@ -30,7 +30,8 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    // Watched, as the physics world rebuilds a collider whose object changed layer.
+    // Watched, as the physics world rebuilds a collider whose object changed layer (and the
+    // renderer looks again at which batch its renderer is in).
     Watched<int> layer = 0;
 
     Transform& transform() const { return *transformComponent; }

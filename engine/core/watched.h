@@ -1,22 +1,31 @@
 #pragma once
 // A field whose every write is counted, so a system that compares fields with what it last took
-// (the physics world with the colliders' shapes) can skip the comparison while nothing was written.
+// (the physics world with the colliders' shapes, the renderer with its kept batches) can skip the
+// comparison while nothing was written.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <utility>
 
 namespace engine {
 
+// Whose Watched fields a write counts for: the physics world's (colliders, layers) or the
+// renderer's (mesh and material names, shadow flags). Each system compares only after writes
+// to its own fields, so painting a car does not make the physics world look at every collider.
+enum class WatchedBy : uint8_t { Physics, Renderer };
+
 namespace detail {
-// Writes to any Watched field since the program started.
+// Writes to the Watched fields of each kind since the program started.
+template <WatchedBy By>
 inline uint64_t watchedWrites = 0;
 }  // namespace detail
 
-// Reads as the value it holds; assigning it counts one write (whatever the value).
-template <class T>
+// Reads as the value it holds; assigning it counts one write (whatever the value). Plain values
+// and text (a name of a mesh or material).
+template <class T, WatchedBy By = WatchedBy::Physics>
 class Watched {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(std::is_trivially_copyable_v<T> || std::is_same_v<T, std::string>);
 
 public:
     using ValueType = T;
@@ -27,11 +36,13 @@ public:
     Watched& operator=(const Watched& other) { return *this = other.value; }
     Watched& operator=(const T& v) {
         value = v;
-        ++detail::watchedWrites;
+        ++detail::watchedWrites<By>;
         return *this;
     }
 
     operator const T&() const { return value; }  // NOLINT
+    // Text compares with text as the plain field would ("Dirt" == name).
+    bool operator==(const T& other) const requires std::is_same_v<T, std::string> { return value == other; }
     const T& get() const { return value; }
     const T* operator->() const { return &value; }
 
@@ -57,8 +68,8 @@ public:
         return -value;
     }
 
-    // Writes to every Watched field so far.
-    static uint64_t Writes() { return detail::watchedWrites; }
+    // Writes to every Watched field of this kind so far.
+    static uint64_t Writes() { return detail::watchedWrites<By>; }
 
 private:
     T value{};
@@ -66,7 +77,7 @@ private:
 
 template <class T>
 struct IsWatched : std::false_type {};
-template <class T>
-struct IsWatched<Watched<T>> : std::true_type {};
+template <class T, WatchedBy By>
+struct IsWatched<Watched<T, By>> : std::true_type {};
 
 }  // namespace engine

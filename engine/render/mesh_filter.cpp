@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/component_registry.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace engine {
 
@@ -17,13 +18,13 @@ MeshFilter::MeshFilter(const MeshFilter& other)
       resolved(other.resolved) {}
 
 const std::shared_ptr<Mesh>& MeshFilter::sharedMesh() const {
-    if (resolved && cachedName == meshName) return cached;
+    if (resolved && cachedName == meshName.get()) return cached;
     resolved = true;
     cachedName = meshName;
-    cached = meshName.empty() ? nullptr : MeshLibrary::Find(meshName);
-    if (!cached && !meshName.empty()) {
+    cached = meshName->empty() ? nullptr : MeshLibrary::Find(meshName.get());
+    if (!cached && !meshName->empty()) {
         static std::set<std::string, std::less<>> warned;
-        if (warned.insert(meshName).second) Log::Warning("Mesh " + meshName + " not found");
+        if (warned.insert(meshName).second) Log::Warning("Mesh " + meshName.get() + " not found");
     }
     return cached;
 }
@@ -34,6 +35,7 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> m) {
     cached = std::move(m);
     resolved = true;
     ownsMesh = false;
+    NoteRendererChanged();
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
@@ -44,5 +46,12 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     ownsMesh = true;
     return copy;
 }
+
+void MeshFilter::NoteRendererChanged() const {
+    if (MeshRenderer* r = GetComponent<MeshRenderer>()) r->NoteChanged();
+}
+
+void MeshFilter::OnEnable() { NoteRendererChanged(); }
+void MeshFilter::OnDisable() { NoteRendererChanged(); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/watched.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
@@ -12,8 +13,8 @@ namespace engine {
 class MeshFilter : public Component {
     GB_COMPONENT(MeshFilter, Component)
 public:
-    // Scene files call this field "mesh".
-    std::string meshName;
+    // Scene files call this field "mesh". Watched, as the renderer's kept batches are.
+    Watched<std::string, WatchedBy::Renderer> meshName;
     void VisitFields(FieldVisitor& v) override {
         Super::VisitFields(v);
         VisitField(v, "mesh", meshName);
@@ -30,7 +31,13 @@ public:
     // MarkChanged after editing). nullptr when there is no mesh.
     std::shared_ptr<Mesh> mesh();
 
+    // A filter coming or going changes what the object's renderer draws.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    void NoteRendererChanged() const;
+
     mutable std::shared_ptr<Mesh> cached;
     mutable std::string cachedName;
     mutable bool resolved = false;

@@ -10,10 +10,13 @@
 // neighbouring triangles then share whole edges. Edges on a chunk's border are cut at every
 // cell, which is where the chunk beside it may have corners. Textured faces stay one per cell,
 // because their texture spans one cell.
+//
+// The cells stay from frame to frame in a hash table per grid, each chunk with the list of its
+// cells, so adding or removing a cube marks its chunk and touches nothing else.
 #include "engine/render/static_cube_merger.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -42,9 +45,6 @@ int64_t ChunkOf(int64_t cell) {
     Decode(cell, x, y, z);
     return Code(x >> kChunkShift, y >> kChunkShift, z >> kChunkShift);
 }
-
-// What a cell's material adds to the hashes: its identity and whether its faces may merge.
-uint64_t MaterialSalt(const Material& m) { return Mix(m.Id() * 2 + (m.mainTexture ? 1 : 0)); }
 
 // Face directions with two in-face axes each (u, v: bottom-left, top-left, top-right wind
 // clockwise seen from outside, which is also how a face's texture lies), and the lattice axis
@@ -77,8 +77,8 @@ size_t StaticCubeMerger::GridKeyHash::operator()(const GridKey& k) const {
     return static_cast<size_t>(Mix(h ^ static_cast<uint64_t>(k.layer) ^ (static_cast<uint64_t>(k.flags) << 40)));
 }
 
-bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>& material, uint8_t shadowFlags,
-                             int layer) {
+bool StaticCubeMerger::Add(const Matrix4x4& m, const std::shared_ptr<Material>& material, uint8_t shadowFlags,
+                           int layer, Placed& placed) {
     const float s = m.m[0];
     if (s <= 1e-6f) return false;
     const float tolerance = s * 1e-4f;
@@ -100,29 +100,133 @@ bool StaticCubeMerger::Offer(const Matrix4x4& m, const std::shared_ptr<Material>
         std::llround(static_cast<double>(s) * 1e5), offsetKey[0], offsetKey[1], offsetKey[2], layer, shadowFlags};
     auto [it, inserted] = grids.try_emplace(key);
     Grid& g = it->second;
-    if (inserted || g.cells.empty()) {
+    if (inserted) {
         g.size = s;
         g.offset = {static_cast<float>(p.x - cell[0] * s), static_cast<float>(p.y - cell[1] * s),
                     static_cast<float>(p.z - cell[2] * s)};
         g.flags = shadowFlags;
         g.layer = layer;
+        g.hash = GridKeyHash()(key);
     }
     // Neighbouring cells mostly share a material, so the last one is remembered.
     if (material.get() != g.lastMaterial) {
-        auto [found, added] = g.materialIndex.try_emplace(material->Id(), static_cast<uint32_t>(g.materials.size()));
-        if (added) g.materials.push_back(material);
+        auto [found, added] = g.materialIndex.try_emplace(material.get(), 0u);
+        if (added) {
+            if (g.freeMaterials.empty()) {
+                found->second = static_cast<uint32_t>(g.materials.size());
+                g.materials.emplace_back();
+            } else {
+                found->second = g.freeMaterials.back();
+                g.freeMaterials.pop_back();
+            }
+            g.materials[found->second].material = material;
+        }
         g.lastMaterial = material.get();
         g.lastIndex = found->second;
     }
+    const uint32_t index = g.lastIndex;
+    ++g.materials[index].uses;
     const int64_t code =
         Code(static_cast<int64_t>(cell[0]), static_cast<int64_t>(cell[1]), static_cast<int64_t>(cell[2]));
-    g.cells.push_back({code, g.lastIndex});
-    g.hash += Mix(static_cast<uint64_t>(code) ^ MaterialSalt(*g.materials[g.lastIndex]));
-    ++offered;
+    auto [at, fresh] = g.cells.try_emplace(code, Cell{index, 1, 0});
+    if (fresh) {
+        const int64_t chunkKey = ChunkOf(code);
+        ChunkState& chunk = g.chunks[chunkKey];
+        at->second.slot = static_cast<uint32_t>(chunk.cells.size());
+        chunk.cells.push_back(code);
+        MarkCell(g, code);
+    } else {
+        // A second cube in the same cell changes nothing that shows.
+        ++at->second.count;
+        g.stacked.emplace(code, index);
+    }
+    placed = {&g, code, material.get()};
+    ++merged;
     return true;
 }
 
-void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::vector<int64_t>& cells, ChunkState& st) {
+void StaticCubeMerger::MarkCell(Grid& g, int64_t code) {
+    MarkDirty(g, ChunkOf(code));
+    // A cell on a chunk's side also decides which faces the chunk across that side shows.
+    int64_t p[3];
+    Decode(code, p[0], p[1], p[2]);
+    for (int a = 0; a < 3; ++a) {
+        const int64_t local = p[a] & (kChunk - 1);
+        if (local != 0 && local != kChunk - 1) continue;
+        int64_t q[3] = {p[0], p[1], p[2]};
+        q[a] += local == 0 ? -1 : 1;
+        const int64_t across = ChunkOf(Code(q[0], q[1], q[2]));
+        if (g.chunks.count(across)) MarkDirty(g, across);
+    }
+}
+
+void StaticCubeMerger::MarkDirty(Grid& g, int64_t chunkKey) {
+    ChunkState& chunk = g.chunks[chunkKey];
+    if (chunk.dirty) return;
+    chunk.dirty = true;
+    g.dirtyChunks.push_back(chunkKey);
+}
+
+void StaticCubeMerger::ReleaseMaterial(Grid& g, uint32_t index) {
+    MaterialSlot& slot = g.materials[index];
+    if (--slot.uses > 0) return;
+    g.materialIndex.erase(slot.material.get());
+    if (g.lastMaterial == slot.material.get()) g.lastMaterial = nullptr;
+    slot.material.reset();
+    g.freeMaterials.push_back(index);
+}
+
+void StaticCubeMerger::Remove(const Placed& placed) {
+    if (!placed.grid) return;
+    Grid& g = *placed.grid;
+    auto cell = g.cells.find(placed.code);
+    auto material = g.materialIndex.find(placed.material);
+    if (cell == g.cells.end() || material == g.materialIndex.end()) return;
+    const uint32_t index = material->second;
+    Cell& c = cell->second;
+    if (c.count == 1) {
+        const int64_t chunkKey = ChunkOf(placed.code);
+        ChunkState& chunk = g.chunks[chunkKey];
+        const int64_t last = chunk.cells.back();
+        chunk.cells[c.slot] = last;
+        g.cells[last].slot = c.slot;
+        chunk.cells.pop_back();
+        g.cells.erase(cell);
+        MarkCell(g, placed.code);
+    } else {
+        --c.count;
+        auto [first, end] = g.stacked.equal_range(placed.code);
+        if (c.material == index) {
+            // The next cube in the cell shows now.
+            if (first->second != c.material) MarkDirty(g, ChunkOf(placed.code));
+            c.material = first->second;
+            g.stacked.erase(first);
+        } else {
+            for (auto it = first; it != end; ++it)
+                if (it->second == index) {
+                    g.stacked.erase(it);
+                    break;
+                }
+        }
+    }
+    ReleaseMaterial(g, index);
+    --merged;
+}
+
+void StaticCubeMerger::MaterialChanged(const Material* material) {
+    for (auto& [key, g] : grids) {
+        auto it = g.materialIndex.find(material);
+        if (it == g.materialIndex.end()) continue;
+        for (auto& [chunkKey, chunk] : g.chunks)
+            for (int64_t code : chunk.cells)
+                if (g.cells.at(code).material == it->second) {
+                    MarkDirty(g, chunkKey);
+                    break;
+                }
+    }
+}
+
+void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, ChunkState& st) {
     int64_t cx, cy, cz;
     Decode(chunkKey, cx, cy, cz);
     const int64_t base[3] = {cx << kChunkShift, cy << kChunkShift, cz << kChunkShift};
@@ -132,16 +236,16 @@ void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::ve
     if (planes.size() != planeCount) planes.assign(planeCount, {});
     usedPlanes.clear();
     std::vector<int> cellsOf(g.materials.size(), 0);
-    for (int64_t c : cells) {
+    for (int64_t c : st.cells) {
         int64_t x, y, z;
         Decode(c, x, y, z);
-        const uint32_t material = occupied.at(c);
+        const uint32_t material = g.cells.at(c).material;
         ++cellsOf[material];
         const int local[3] = {static_cast<int>(x - base[0]), static_cast<int>(y - base[1]),
                               static_cast<int>(z - base[2])};
         for (int d = 0; d < 6; ++d) {
             const FaceDir& f = kFaces[d];
-            if (occupied.count(Code(x + f.dx, y + f.dy, z + f.dz))) continue;
+            if (g.cells.count(Code(x + f.dx, y + f.dy, z + f.dz))) continue;
             const int slice = local[f.normalAxis] + (d % 2 == 0 ? 1 : 0);
             const int index = d * kLattice + slice;
             std::vector<uint16_t>& plane = planes[static_cast<size_t>(index)];
@@ -153,7 +257,9 @@ void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::ve
         }
     }
 
-    // ---- rectangles, and every rectangle corner of the chunk
+    // ---- rectangles, and every rectangle corner of the chunk (the planes in a fixed order, so
+    // the mesh does not depend on the order its cells came in)
+    std::sort(usedPlanes.begin(), usedPlanes.end());
     std::vector<Rect> rects;
     corners.assign(static_cast<size_t>(kLattice) * kLattice * kLattice, 0);
     for (int index : usedPlanes) {
@@ -164,7 +270,7 @@ void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::ve
             for (int a = 0; a < kChunk; ++a) {
                 const uint16_t label = plane[static_cast<size_t>(b * kChunk + a)];
                 if (!label) continue;
-                const bool merges = !g.materials[label - 1u]->mainTexture;
+                const bool merges = !g.materials[label - 1u].material->mainTexture;
                 int w = 1, h = 1;
                 if (merges) {
                     while (a + w < kChunk && plane[static_cast<size_t>(b * kChunk + a + w)] == label) ++w;
@@ -196,7 +302,7 @@ void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::ve
     for (size_t m = 0; m < g.materials.size(); ++m) {
         if (!cellsOf[m]) continue;
         Part part;
-        part.material = g.materials[m];
+        part.material = g.materials[m].material;
         part.cells = cellsOf[m];
         for (Part& old : st.parts)
             if (old.material == part.material && old.mesh) part.mesh = std::move(old.mesh);
@@ -303,78 +409,47 @@ void StaticCubeMerger::BuildChunk(const Grid& g, int64_t chunkKey, const std::ve
     }
     for (Part& part : parts) part.mesh->MarkChanged();
     st.parts = std::move(parts);
-    st.built = true;
 }
 
-void StaticCubeMerger::Rebuild(Grid& g) {
-    occupied.clear();
-    occupied.reserve(g.cells.size());
-    for (const Cell& c : g.cells) occupied.try_emplace(c.code, c.material);
-    std::unordered_map<int64_t, std::vector<int64_t>> byChunk;
-    for (const auto& [code, material] : occupied) byChunk[ChunkOf(code)].push_back(code);
-
-    // Which chunks changed: new, emptied, or holding other cells (or materials) than at the last build.
-    std::vector<int64_t> changed;
-    for (auto& [key, cells] : byChunk) {
-        uint64_t h = cells.size();
-        for (int64_t c : cells) h += Mix(static_cast<uint64_t>(c) ^ MaterialSalt(*g.materials[occupied[c]]));
-        ChunkState& st = g.chunks[key];
-        if (!st.built || st.hash != h) changed.push_back(key);
-        st.hash = h;
-    }
-    for (auto it = g.chunks.begin(); it != g.chunks.end();) {
-        if (!byChunk.count(it->first)) {
-            changed.push_back(it->first);
-            it = g.chunks.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    // A chunk's faces also depend on the cells just across its sides.
-    std::unordered_set<int64_t> dirty;
-    for (int64_t key : changed) {
-        dirty.insert(key);
-        int64_t x, y, z;
-        Decode(key, x, y, z);
-        for (const FaceDir& f : kFaces) dirty.insert(Code(x + f.dx, y + f.dy, z + f.dz));
-    }
-    for (int64_t key : dirty) {
-        auto cells = byChunk.find(key);
-        auto state = g.chunks.find(key);
-        if (cells == byChunk.end() || state == g.chunks.end()) continue;
-        BuildChunk(g, key, cells->second, state->second);
-        ++rebuilt;
-    }
-    g.builtHash = g.hash + g.cells.size();
-}
-
-void StaticCubeMerger::Finish(const std::function<void(const Chunk&)>& each) {
+void StaticCubeMerger::Update() {
     rebuilt = 0;
-    merged = offered;
-    offered = 0;
+    std::vector<int64_t> todo;
     for (auto it = grids.begin(); it != grids.end();) {
         Grid& g = it->second;
-        if (g.cells.empty()) {
-            it = grids.erase(it);
-            continue;
+        if (!g.dirtyChunks.empty()) {
+            todo.swap(g.dirtyChunks);
+            g.dirtyChunks.clear();
+            for (int64_t key : todo) {
+                auto chunk = g.chunks.find(key);
+                if (chunk == g.chunks.end()) continue;
+                chunk->second.dirty = false;
+                if (chunk->second.cells.empty()) {
+                    g.chunks.erase(chunk);
+                    continue;
+                }
+                BuildChunk(g, key, chunk->second);
+                ++rebuilt;
+            }
         }
-        if (g.hash + g.cells.size() != g.builtHash) Rebuild(g);
-        for (auto& [key, st] : g.chunks)
-            for (Part& part : st.parts)
-                if (part.mesh && !part.mesh->indices.empty())
-                    each({&part.mesh, &part.material, g.flags, g.layer, part.cells});
-        g.cells.clear();
-        g.materials.clear();
-        g.materialIndex.clear();
-        g.lastMaterial = nullptr;
-        g.hash = 0;
-        ++it;
+        if (g.cells.empty() && g.chunks.empty())
+            it = grids.erase(it);
+        else
+            ++it;
     }
+}
+
+void StaticCubeMerger::ForEachChunk(const std::function<void(const Chunk&)>& each) const {
+    for (const auto& [gridKey, g] : grids)
+        for (const auto& [key, st] : g.chunks)
+            for (const Part& part : st.parts)
+                if (part.mesh && !part.mesh->indices.empty())
+                    each({&part.mesh, &part.material, g.flags, g.layer, part.cells,
+                          Mix(g.hash ^ static_cast<uint64_t>(key))});
 }
 
 void StaticCubeMerger::Clear() {
     grids.clear();
-    offered = merged = rebuilt = 0;
+    merged = rebuilt = 0;
 }
 
 }  // namespace engine

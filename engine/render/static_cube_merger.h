@@ -15,13 +15,28 @@ namespace engine {
 // holding only their exposed faces. Cubes that share a size, a grid offset, shadow flags and a
 // layer form a grid, whatever their materials, so the faces between two cubes are left out even
 // when the cubes look different. A grid is cut into chunks of 32 cells a side with one mesh per
-// material; a chunk is rebuilt only when its cells, or those of a chunk beside it, change.
-// Digging a cell (disabling its renderer) therefore rebuilds one or two chunks.
+// material. The merger keeps its cells: cubes are added when they come to rest and removed
+// when they move or go, and a chunk is rebuilt only when its cells, or those of a chunk beside
+// it, changed. Digging a cell (disabling its renderer) therefore rebuilds one or two chunks.
 class StaticCubeMerger {
+    struct Grid;
+
 public:
-    // Offers one cube renderer's world matrix; true when the cube joined a grid (draw it no
-    // other way). Cubes that are rotated or not uniformly scaled are refused.
-    bool Offer(const Matrix4x4& model, const std::shared_ptr<Material>& material, uint8_t shadowFlags, int layer);
+    // Where a cube joined; hand it back to Remove when the cube leaves.
+    struct Placed {
+        Grid* grid = nullptr;
+        int64_t code = 0;
+        const Material* material = nullptr;
+    };
+    // Adds one cube renderer's world matrix; true when the cube joined a grid (draw it no other
+    // way until it is removed). Cubes that are rotated or not uniformly scaled are refused.
+    bool Add(const Matrix4x4& model, const std::shared_ptr<Material>& material, uint8_t shadowFlags, int layer,
+             Placed& placed);
+    void Remove(const Placed& placed);
+    // The chunks holding this material are built again (its texture came or went).
+    void MaterialChanged(const Material* material);
+    // Rebuilds the chunks whose cells changed since the last call, and those beside them.
+    void Update();
 
     struct Chunk {
         const std::shared_ptr<Mesh>* mesh;
@@ -29,14 +44,16 @@ public:
         uint8_t shadowFlags;
         int layer;
         int cells;
+        // Which chunk of which grid: the same for the same cells whatever the order they came in.
+        uint64_t key;
     };
-    // After the offers of a frame: rebuilds what changed, forgets what was not offered, and
-    // lists the chunk meshes, one per chunk and material (valid until the next Finish).
-    void Finish(const std::function<void(const Chunk&)>& each);
+    // The chunk meshes as of the last Update, one per chunk and material (valid until the next
+    // Add, Remove or Update).
+    void ForEachChunk(const std::function<void(const Chunk&)>& each) const;
 
-    // Cubes merged in the last frame.
+    // Cubes held.
     int mergedCubes() const { return merged; }
-    // Chunks rebuilt in the last frame.
+    // Chunks rebuilt in the last Update.
     int rebuiltChunks() const { return rebuilt; }
     void Clear();
 
@@ -59,41 +76,51 @@ private:
     };
     struct ChunkState {
         std::vector<Part> parts;
-        uint64_t hash = 0;
-        bool built = false;
+        // The cells inside the chunk, in no particular order.
+        std::vector<int64_t> cells;
+        bool dirty = false;
     };
     struct Cell {
-        int64_t code;
-        // Index into the grid's materials of this frame.
+        // Index into the grid's materials.
         uint32_t material;
+        // Cubes in the cell; the first one's material shows.
+        uint32_t count;
+        // Position in its chunk's cells.
+        uint32_t slot;
+    };
+    struct MaterialSlot {
+        std::shared_ptr<Material> material;
+        uint32_t uses = 0;
     };
     struct Grid {
         float size = 1.0f;
         Vector3 offset;
         uint8_t flags = 0;
         int layer = 0;
-        // This frame's cells and the materials they use; the cell set of the last build.
-        std::vector<Cell> cells;
-        std::vector<std::shared_ptr<Material>> materials;
-        std::unordered_map<uint64_t, uint32_t> materialIndex;
+        uint64_t hash = 0;
+        std::unordered_map<int64_t, Cell> cells;
+        // The materials of the further cubes in cells that hold more than one.
+        std::unordered_multimap<int64_t, uint32_t> stacked;
+        std::vector<MaterialSlot> materials;
+        std::vector<uint32_t> freeMaterials;
+        std::unordered_map<const Material*, uint32_t> materialIndex;
         const Material* lastMaterial = nullptr;
         uint32_t lastIndex = 0;
-        uint64_t hash = 0;
-        uint64_t builtHash = ~0ull;
         std::unordered_map<int64_t, ChunkState> chunks;
+        std::vector<int64_t> dirtyChunks;
     };
 
-    void Rebuild(Grid& grid);
-    void BuildChunk(const Grid& grid, int64_t chunkKey, const std::vector<int64_t>& cells, ChunkState& state);
+    void MarkDirty(Grid& grid, int64_t chunkKey);
+    // A cell came or went: its chunk, and the chunks across the sides it lies on.
+    void MarkCell(Grid& grid, int64_t code);
+    void ReleaseMaterial(Grid& grid, uint32_t index);
+    void BuildChunk(const Grid& grid, int64_t chunkKey, ChunkState& state);
 
     std::unordered_map<GridKey, Grid, GridKeyHash> grids;
-    // The cells of the grid being rebuilt, code to material index.
-    std::unordered_map<int64_t, uint32_t> occupied;
     // Meshing scratch, kept between builds.
     std::vector<std::vector<uint16_t>> planes;
     std::vector<int> usedPlanes;
     std::vector<uint8_t> corners;
-    int offered = 0;
     int merged = 0;
     int rebuilt = 0;
 };

@@ -29,7 +29,7 @@ void DirtGridRenderer::Start() {
     if (!grid) grid = sceneObject().GetComponentInParent<GenerateDirtGrid>();
     // The layer colours are the cells' colours: a renderer that names no material draws them as
     // they are instead of tinted by the default grey.
-    if (auto* renderer = GetComponent<engine::MeshRenderer>(); renderer && renderer->materialName.empty())
+    if (auto* renderer = GetComponent<engine::MeshRenderer>(); renderer && renderer->materialName->empty())
         renderer->material()->color = engine::Color::white();
     Rebuild();
 }

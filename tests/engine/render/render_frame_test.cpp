@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -371,4 +373,200 @@ TEST_F(RenderFrameTest, MergedCubesFormAClosedSurfaceAcrossMaterialsAndChunks) {
     EXPECT_GT(tiledFaces, 0u);
     // Per-cell faces would be two triangles each.
     EXPECT_LT(triangles, 2 * MergedFaces(frame, cell));
+}
+
+namespace {
+
+bool SameBytes(const void* a, const void* b, size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
+
+template <class T>
+bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size() * sizeof(T));
+}
+
+// Merged meshes are made afresh by a full gather, so they are compared by what they hold.
+bool SameMesh(const Mesh& a, const Mesh& b) {
+    return SameArray(a.positions, b.positions) && SameArray(a.normals, b.normals) && SameArray(a.uvs, b.uvs) &&
+           SameArray(a.indices, b.indices);
+}
+
+// Everything the window's renderer draws from a frame, in the order it draws it.
+void ExpectSameDraws(const RenderFrame& kept, const RenderFrame& fresh, const std::string& when) {
+    EXPECT_EQ(kept.visibleRenderers, fresh.visibleRenderers) << when;
+    EXPECT_EQ(kept.culledRenderers, fresh.culledRenderers) << when;
+    EXPECT_EQ(kept.mergedCubes, fresh.mergedCubes) << when;
+    ASSERT_EQ(kept.opaque.size(), fresh.opaque.size()) << when;
+    for (size_t i = 0; i < kept.opaque.size(); ++i) {
+        const RenderBatch& a = kept.opaque[i];
+        const RenderBatch& b = fresh.opaque[i];
+        EXPECT_TRUE(a.mesh == b.mesh || SameMesh(*a.mesh, *b.mesh)) << when << ": mesh of batch " << i;
+        EXPECT_EQ(a.material, b.material) << when << ": material of batch " << i;
+        EXPECT_EQ(a.castShadows, b.castShadows) << when;
+        EXPECT_EQ(a.receiveShadows, b.receiveShadows) << when;
+        EXPECT_EQ(a.drawOrder, b.drawOrder) << when << ": batch " << i;
+        EXPECT_TRUE(SameArray(a.instances, b.instances)) << when << ": instances of batch " << i;
+        EXPECT_TRUE(SameArray(a.shadowInstances, b.shadowInstances)) << when << ": casters of batch " << i;
+    }
+    ASSERT_EQ(kept.transparent.size(), fresh.transparent.size()) << when;
+    for (size_t i = 0; i < kept.transparent.size(); ++i) {
+        const TransparentDraw& a = kept.transparent[i];
+        const TransparentDraw& b = fresh.transparent[i];
+        EXPECT_EQ(a.mesh, b.mesh) << when;
+        EXPECT_EQ(a.material, b.material) << when << ": transparent draw " << i;
+        EXPECT_TRUE(SameBytes(a.model.m, b.model.m, sizeof(a.model.m))) << when << ": transparent draw " << i;
+        EXPECT_EQ(a.depth, b.depth) << when;
+        EXPECT_EQ(a.receiveShadows, b.receiveShadows) << when;
+    }
+}
+
+}  // namespace
+
+// The kept batches are brought up to date from what changed; after every kind of change they
+// must draw exactly what a gather of every renderer from scratch draws, and a build in which
+// nothing changed must look at no renderer at all.
+TEST_F(RenderFrameTest, KeptBatchesDrawWhatAFullGatherDrawsThroughEveryKindOfChange) {
+    auto* sunObject = SceneObject::Create("Sun");
+    sunObject->transform().SetEulerAngles({50, 30, 0});
+    sunObject->AddComponent<Light>()->shadows = LightShadows::Soft;
+    auto dark = std::make_shared<Material>();
+    dark->name = "TestDark";
+    MaterialLibrary::Register(dark);
+    auto glass = std::make_shared<Material>();
+    glass->name = "TestGlass";
+    glass->color.a = 0.5f;
+    MaterialLibrary::Register(glass);
+    camera->cullingMask = ~(1 << 5);
+
+    // A block of dirt cells across chunk borders, a carried block (children of a parent that
+    // moves), spheres, glass, and something far out of view.
+    const float cell = 0.5f;
+    std::vector<MeshRenderer*> cells;
+    for (int x = -20; x < 20; ++x)
+        for (int y = -2; y < 1; ++y)
+            for (int z = -6; z < 30; ++z) {
+                MeshRenderer* r = Cube({x * cell, y * cell, z * cell}, (x + z) % 5 == 0 ? "TestDark" : "TestDirt");
+                r->transform().SetLocalScale({cell, cell, cell});
+                cells.push_back(r);
+            }
+    // The cell at (x, y, z) of the block.
+    auto at = [&](int x, int y, int z) { return cells[static_cast<size_t>(((x + 20) * 3 + (y + 2)) * 36 + (z + 6))]; };
+    auto* carrier = SceneObject::Create("Carrier");
+    carrier->transform().SetPosition({-6, 2, 0});
+    std::vector<MeshRenderer*> carried;
+    for (int i = 0; i < 4; ++i) {
+        MeshRenderer* r = Cube({-6.0f + i * cell, 2, 0});
+        r->transform().SetLocalScale({cell, cell, cell});
+        r->transform().SetParent(&carrier->transform());
+        carried.push_back(r);
+    }
+    std::vector<MeshRenderer*> balls;
+    for (int i = 0; i < 5; ++i) balls.push_back(Cube({i * 2.0f - 4, 3, 5}, "TestDirt", "sphere"));
+    std::vector<MeshRenderer*> panes;
+    for (int i = 0; i < 3; ++i) panes.push_back(Cube({i * 1.5f, 1, -4}, "TestGlass"));
+    Cube({0, 0, -200});
+
+    RenderFrameBuilder fresh;
+    fresh.keepBatches = false;
+    RenderFrame keptFrame, freshFrame;
+    auto compare = [&](const std::string& when) {
+        builder.Build(*camera, keptFrame);
+        fresh.Build(*camera, freshFrame);
+        ExpectSameDraws(keptFrame, freshFrame, when);
+    };
+    for (int i = 0; i < 3; ++i) compare("at the start");
+    // Every cube is on a grid, the far one too.
+    ASSERT_EQ(keptFrame.mergedCubes, static_cast<int>(cells.size() + carried.size() + 1));
+    compare("still");
+    EXPECT_EQ(builder.updatedRenderers(), 0) << "a still scene looks at no renderer";
+
+    MeshRenderer* spare = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        // Renderers a build may look at for it (-1: any number, e.g. after a Watched write).
+        int updates;
+    } changes[] = {
+        {"a merged cell moves",
+         [&] {
+             cells[100]->transform().SetPosition({0, 4, 0});
+         },
+         1},
+        {"a ball moves",
+         [&] {
+             balls[1]->transform().Translate({0.5f, 0, 0});
+         },
+         1},
+        {"the carrier moves its cubes",
+         [&] {
+             carrier->transform().Translate({0, 0, 1});
+         },
+         4},
+        {"a cell is recoloured", [&] { cells[7]->material()->color = Color::red(); }, 1},
+        {"a cell is dug (disabled)", [&] { cells[300]->SetEnabled(false); }, 1},
+        {"a cell object is deactivated", [&] { cells[301]->sceneObject().SetActive(false); }, 1},
+        {"cells on the sides of chunks are dug",
+         [&] {
+             at(-1, 0, 0)->SetEnabled(false);
+             at(0, 0, -1)->SetEnabled(false);
+             at(-1, -1, -1)->SetEnabled(false);
+         },
+         3},
+        {"and one comes back", [&] { at(-1, -1, -1)->SetEnabled(true); }, 1},
+        {"the dug cell comes back", [&] { cells[300]->SetEnabled(true); }, 1},
+        {"a cell is destroyed",
+         [&] {
+             Destroy(cells[302]->sceneObject());
+             Runtime::FlushDestroys();
+         },
+         1},
+        {"a ball is destroyed",
+         [&] {
+             Destroy(balls[4]->sceneObject());
+             Runtime::FlushDestroys();
+         },
+         1},
+        {"cubes are created",
+         [&] {
+             spare = Cube({1, 6, 2});
+         },
+         1},
+        {"a shared material turns transparent", [&] { dark->color.a = 0.4f; }, -1},
+        {"and opaque again", [&] { dark->color.a = 1.0f; }, -1},
+        {"a cell takes another material by name", [&] { cells[8]->materialName = "TestDark"; }, -1},
+        {"a cell becomes a sphere", [&] { cells[9]->GetComponent<MeshFilter>()->meshName = "sphere"; }, -1},
+        {"a cell goes to a hidden layer", [&] { cells[10]->sceneObject().layer = 5; }, -1},
+        {"a ball stops casting shadows", [&] { balls[0]->castShadows = false; }, -1},
+        {"a pane is turned",
+         [&] {
+             panes[1]->transform().SetEulerAngles({0, 40, 0});
+         },
+         1},
+        {"a cell's own material gains a texture",
+         [&] { cells[11]->material()->mainTexture = Texture::Solid(200, 200, 200); }, 1},
+        {"a shared material gains a texture", [&] { dark->mainTexture = Texture::Solid(90, 60, 30); }, -1},
+        {"a ball loses its filter",
+         [&] {
+             Destroy(balls[2]->GetComponent<MeshFilter>());
+             Runtime::FlushDestroys();
+         },
+         1},
+        {"the new cube moves and its neighbour is dug",
+         [&] {
+             spare->transform().Translate({0, 0.25f, 0});
+             cells[400]->SetEnabled(false);
+         },
+         2},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        compare(c.what);
+        if (c.updates >= 0) {
+            EXPECT_LE(builder.updatedRenderers(), c.updates) << c.what;
+        }
+        // The moved cubes settle and merge again over the next builds.
+        for (int i = 0; i < 3; ++i) compare(std::string(c.what) + ", then still");
+        EXPECT_EQ(builder.updatedRenderers(), 0) << c.what << ", then still";
+    }
+    // The cells merged all along, bar the ones gone, turned, or no longer cubes.
+    EXPECT_GT(keptFrame.mergedCubes, static_cast<int>(cells.size()) - 10);
 }
