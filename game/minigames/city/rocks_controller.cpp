@@ -24,13 +24,15 @@ std::string RocksController::JobText() const {
 }
 
 JobProgressReading RocksController::Progress() const {
-    return {ShownText("Rocks hit"), rocksDestroyed, HitsNeeded + 1, false};
+    return {ShownText("Rocks hit"), rocksDestroyed, rocksInLevel > 0 ? rocksInLevel : HitsNeeded + 1, false};
 }
 
 void RocksController::Start() {
     for (const auto& handle : roccerControllers)
-        if (RoccerController* rock = handle.Get())
+        if (RoccerController* rock = handle.Get()) {
+            ++rocksInLevel;
             if (engine::SceneObject* assembly = rock->Assembly()) assembly->SetActive(false);
+        }
     CallAfter(FirstRoll, [this] { RollRock(); });
 }
 

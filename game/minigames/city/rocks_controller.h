@@ -48,7 +48,8 @@ public:
     void UnsubscribeRockDestroyed(int id);
     void RaiseRockDestroyed();
 
-    // The level's job card: the rocks hit against the hits that do the job right.
+    // The level's job card: the rocks hit against the rocks the level rolls (more than
+    // HitsNeeded of them do the job right).
     std::string JobText() const override;
     JobProgressReading Progress() const override;
 
@@ -58,6 +59,8 @@ public:
 
 private:
     int rocksInPlay = 0;
+    // The rocks queued at the start.
+    int rocksInLevel = 0;
     int nextListener = 1;
     std::vector<std::pair<int, std::function<void()>>> listeners;
 };

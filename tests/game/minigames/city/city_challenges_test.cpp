@@ -159,6 +159,9 @@ TEST_P(RockRollingHits, TheJobIsRatedOnceTheLastRockEndsAndMoreThanThreeHitsAreC
     }
     Simulate(1.0f);
     EXPECT_EQ(lane->rocksDestroyed, hits);
+    // The job card counts the hits against the rocks rolled, so it never reads "5 / 4".
+    EXPECT_EQ(lane->Progress().done, hits);
+    EXPECT_EQ(lane->Progress().needed, 5);
     ASSERT_EQ(rater->verdicts.size(), 1u) << "one verdict";
     EXPECT_EQ(rater->verdicts.front(), hits > 3);
 }
