@@ -121,6 +121,13 @@ int PlayRecordingFile(const std::string& file) {
     return outcome.matches ? 0 : 1;
 }
 
+// The autopilot's costliest frame of planning, headless or windowed.
+void PrintPlannerWorstFrame() {
+    std::printf("Planner worst frame: %.2f ms (%.2f ms of processor time), %d work units\n",
+                game::Autopilot::WorstPlanFrameMs(), game::Autopilot::WorstPlanFrameCpuMs(),
+                game::Autopilot::WorstPlanFrameWork());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,10 +277,7 @@ int main(int argc, char** argv) {
                 std::printf("State hash: %s\n", game::PlayStateHash::Hex(game::PlayStateHash::OfScene()).c_str());
             };
         const int code = game::RunHeadless(run);
-        if (autopilot)
-            std::printf("Planner worst frame: %.2f ms (%.2f ms of processor time), %d work units\n",
-                        game::Autopilot::WorstPlanFrameMs(), game::Autopilot::WorstPlanFrameCpuMs(),
-                        game::Autopilot::WorstPlanFrameWork());
+        if (autopilot) PrintPlannerWorstFrame();
         return game::AttemptHistory::FlushShared() || code != 0 ? code : 1;
     }
 
@@ -297,6 +301,7 @@ int main(int argc, char** argv) {
     }
     window.frames = std::max(0, run.frames);
     const int code = engine::RunWindowed(window);
+    if (autopilot) PrintPlannerWorstFrame();
     if (!game::AttemptHistory::FlushShared() && code == 0) return 1;
     if (!engine::PlayerPrefs::Save() && code == 0) return 1;
     if (!engine::PendingSaves::WriteAll() && code == 0) return 1;
