@@ -64,7 +64,10 @@ public:
     static int WorstPlanFrameWork() { return worstPlanFrameWork; }
     // The work the planning of one autopilot may spend in a frame. A plan that needs more goes
     // on in the next frames while the machine holds still.
-    static constexpr int PlanWorkPerFrame = 5000;
+    // 3500: the worst frame (a budget plus the one candidate that crosses it, about 2500 units
+    // at most on our levels) stays near 4 ms on a loaded two-core machine, while the pauses for
+    // planning keep Dirt2 well inside its time (a smaller budget makes them longer).
+    static constexpr int PlanWorkPerFrame = 3500;
     // What finding the colliders a planned job's bucket must keep clear of adds to its frame.
     static constexpr int FindBlocksWork = 2000;
     // A bite is being planned: the sticks are let go until it is.
