@@ -9,6 +9,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_loaded_hook.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
@@ -17,7 +18,6 @@
 #include "game/report/attempt_sharing.h"
 #include "game/report/play_state_hash.h"
 #include "game/report/play_tape.h"
-#include "game/report/recorder_installer.h"
 #include "game/scoring/score_manager.h"
 #include "game/shell/level_data.h"
 
@@ -43,7 +43,14 @@ float HeadingOf(engine::Vector3 direction) {
 
 }  // namespace
 
-void AttemptRecorder::InstallForLevels() { RecorderInstaller::Install(); }
+void AttemptRecorder::InstallForLevels() {
+    static engine::SceneLoadedHook installer([](engine::Scene&) {
+        // The attempt of the level just left, now that its result screen is up.
+        AttemptSharing::SendPending();
+        if (!ScoreManager::instance() || engine::FindObjectOfType<AttemptRecorder>()) return;
+        engine::SceneObject::Create("AttemptRecorder")->AddComponent<AttemptRecorder>();
+    });
+}
 
 void AttemptRecorder::OnDestroy() {
     if (BucketDigAndDropController* b = bucket.Get()) b->Drop.Unsubscribe(dropSubscription);

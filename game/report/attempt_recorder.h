@@ -22,7 +22,7 @@ namespace game {
 // the house's heading), the dirt bucket (fill and every unit it lets go), the grid (the job's
 // target and the buried water main) and hears the score manager's damage. When the level is
 // rated or fails, the attempt is handed to attemptSink (by default the history) once. Put into
-// each level scene by RecorderInstaller.
+// each level scene by InstallForLevels.
 class AttemptRecorder : public engine::Component, public DamageListener {
     GB_COMPONENT(AttemptRecorder, engine::Component)
 public:

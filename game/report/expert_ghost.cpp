@@ -7,6 +7,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_loaded_hook.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/player_prefs.h"
@@ -30,31 +31,6 @@ namespace game {
 GB_REGISTER_COMPONENT(ExpertGhost);
 
 namespace {
-
-class GhostInstaller final : public engine::EngineSystem {
-public:
-    GhostInstaller() {
-        Listen();
-        engine::Runtime::AddSystem(this);
-    }
-    void OnReset() override { Listen(); }
-
-private:
-    static void Listen() {
-        engine::SceneManager::AddSceneLoadedListener([](engine::Scene& scene) {
-            if (!ExpertGhost::Enabled() || PlayTape::Instance().Replaying()) return;
-            if (!ScoreManager::instance() || !ExcavatorAnimatorController::instance()) return;
-            if (engine::FindObjectOfType<ExpertGhost>()) return;
-            const PlayRecording* expert = ExpertReference::RecordingFor(scene.name);
-            if (!expert || expert->ghost.empty()) return;
-            engine::SceneObject* holder = nullptr;
-            if (const engine::SceneObject* prefab = engine::PrefabLibrary::Get(ExpertGhost::LabelPrefab))
-                holder = engine::Instantiate(*prefab);
-            if (!holder) holder = engine::SceneObject::Create("ExpertGhost");
-            if (!holder->GetComponent<ExpertGhost>()) holder->AddComponent<ExpertGhost>();
-        });
-    }
-};
 
 // Copies the machine's parts under parent: the same names, local poses and active states, the
 // same meshes in see-through materials; cameras and canvases stay behind. copies maps each part
@@ -119,7 +95,20 @@ bool ExpertGhost::Enabled() { return engine::PlayerPrefs::GetInt(SettingKey, 0) 
 
 void ExpertGhost::SetEnabled(bool on) { engine::PlayerPrefs::SetInt(SettingKey, on ? 1 : 0); }
 
-void ExpertGhost::InstallForLevels() { static GhostInstaller installer; }
+void ExpertGhost::InstallForLevels() {
+    static engine::SceneLoadedHook installer([](engine::Scene& scene) {
+        if (!ExpertGhost::Enabled() || PlayTape::Instance().Replaying()) return;
+        if (!ScoreManager::instance() || !ExcavatorAnimatorController::instance()) return;
+        if (engine::FindObjectOfType<ExpertGhost>()) return;
+        const PlayRecording* expert = ExpertReference::RecordingFor(scene.name);
+        if (!expert || expert->ghost.empty()) return;
+        engine::SceneObject* holder = nullptr;
+        if (const engine::SceneObject* prefab = engine::PrefabLibrary::Get(ExpertGhost::LabelPrefab))
+            holder = engine::Instantiate(*prefab);
+        if (!holder) holder = engine::SceneObject::Create("ExpertGhost");
+        if (!holder->GetComponent<ExpertGhost>()) holder->AddComponent<ExpertGhost>();
+    });
+}
 
 GhostSample ExpertGhost::SampleAt(const PlayRecording& r, double at) {
     if (r.ghost.empty()) return {};

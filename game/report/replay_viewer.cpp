@@ -10,6 +10,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_loaded_hook.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -142,27 +143,6 @@ void Drive(float realStep) {
         engine::Runtime::Step(tape.NextStep(), engine::FrameOptions{.render = i == count - 1});
 }
 
-// Puts the controls over the replayed level once it is built.
-class ViewerInstaller final : public engine::EngineSystem {
-public:
-    ViewerInstaller() {
-        Listen();
-        engine::Runtime::AddSystem(this);
-    }
-    void OnReset() override { Listen(); }
-
-private:
-    static void Listen() {
-        engine::SceneManager::AddSceneLoadedListener([](engine::Scene& scene) {
-            const Session& s = State();
-            if (!s.active || scene.name != s.recording.level || engine::FindObjectOfType<ReplayViewer>()) return;
-            const engine::SceneObject* prefab = engine::PrefabLibrary::Get(ReplayViewer::ControlsPrefab);
-            if (!prefab) return;
-            engine::Instantiate(*prefab);
-        });
-    }
-};
-
 std::string Clock(double seconds) {
     const int whole = static_cast<int>(std::floor(std::max(0.0, seconds)));
     char text[16];
@@ -177,7 +157,14 @@ bool ReplayViewer::Watch(PlayRecording recording, std::string returnScene) {
         engine::Log::Warning("Replay: " + *refusal);
         return false;
     }
-    static ViewerInstaller installer;
+    // Puts the controls over the replayed level once it is built.
+    static engine::SceneLoadedHook installer([](engine::Scene& scene) {
+        const Session& s = State();
+        if (!s.active || scene.name != s.recording.level || engine::FindObjectOfType<ReplayViewer>()) return;
+        const engine::SceneObject* prefab = engine::PrefabLibrary::Get(ReplayViewer::ControlsPrefab);
+        if (!prefab) return;
+        engine::Instantiate(*prefab);
+    });
     Session& s = State();
     s = Session{};
     s.active = true;

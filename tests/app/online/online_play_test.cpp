@@ -25,8 +25,8 @@
 #include "engine/ui/core/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "game/autopilot/autopilot.h"
+#include "game/report/attempt_recorder.h"
 #include "game/report/attempt_sharing.h"
-#include "game/report/recorder_installer.h"
 #include "game/shell/data_controller.h"
 #include "platform/ui/jy_sign_in_panel.h"
 #include "tests/platform/net/dev_server_process.h"
@@ -214,7 +214,7 @@ std::string BrowserPicture(const std::string& url, const std::filesystem::path& 
 
 TEST_F(OnlinePlayTest, SharedAttemptsShowOnTheCoordinatorsPage) {
     game::Autopilot::InstallForLevels(1);
-    game::RecorderInstaller::Install();
+    game::AttemptRecorder::InstallForLevels();
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("MainMenu"));
     auto* panel = engine::FindObjectOfType<JYSignInPanel>(true);
     ASSERT_TRUE(panel);

@@ -19,8 +19,8 @@
 #include "game/dirt/grid/generate_dirt_grid.h"
 #include "game/hazards/worker_hit_controller.h"
 #include "game/report/attempt_history.h"
+#include "game/report/attempt_recorder.h"
 #include "game/report/history_export.h"
-#include "game/report/recorder_installer.h"
 #include "game/scoring/score_manager.h"
 #include "tests/support/child_guard.h"
 #include "tests/support/data_folder.h"
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         // The stopwatch reads the game's unscaled clock, as in a headless run.
         engine::Clock::Set([] { return engine::Time::unscaledTime; });
-        game::RecorderInstaller::Install();
+        game::AttemptRecorder::InstallForLevels();
         game::AttemptRecorder::attemptSink = nullptr;
         game::AttemptRecorder::ForgetLastAttempt();
     }
