@@ -37,6 +37,7 @@
 #include "game/shell/task_select.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
+#include "tests/support/screen_rect.h"
 
 using namespace engine;
 
@@ -46,15 +47,7 @@ struct Shape {
     int width, height;
 };
 
-struct ScreenRect {
-    float xMin, yMin, xMax, yMax;
-    bool Overlaps(const ScreenRect& o) const {
-        return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax;
-    }
-    bool Inside(const ScreenRect& o) const {
-        return xMin >= o.xMin - 0.5f && yMin >= o.yMin - 0.5f && xMax <= o.xMax + 0.5f && yMax <= o.yMax + 0.5f;
-    }
-};
+using testing_support::ScreenRect;
 
 class LevelLayoutTest : public testing_support::HeadlessTest {
 protected:

@@ -51,6 +51,7 @@
 #include "game/tutorial/velka_button_controller.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/headless_test.h"
+#include "tests/support/screen_rect.h"
 
 using namespace engine;
 using game::Accessibility;
@@ -65,16 +66,7 @@ struct Shape {
 // 16:9, 4:3 and a tall phone's 19.5:9.
 constexpr Shape Shapes[] = {{"16:9", 1280, 720}, {"4:3", 1024, 768}, {"19.5:9", 2340, 1080}};
 
-struct ScreenRect {
-    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    float Area() const { return (xMax - xMin) * (yMax - yMin); }
-    bool Overlaps(const ScreenRect& o) const {
-        return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax;
-    }
-    bool Inside(const ScreenRect& o) const {
-        return xMin >= o.xMin - 0.5f && yMin >= o.yMin - 0.5f && xMax <= o.xMax + 0.5f && yMax <= o.yMax + 0.5f;
-    }
-};
+using testing_support::ScreenRect;
 
 class AccessibilityTest : public testing_support::HeadlessTest {
 protected:
